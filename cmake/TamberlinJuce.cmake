@@ -1,0 +1,44 @@
+# Helpers that let several programs share one compiled copy of JUCE.
+
+# Settings every JUCE copy in this project is compiled with. They change what JUCE's headers
+# declare, so the programs that include those headers must see the same values.
+add_library (tamberlin_juce_settings INTERFACE)
+target_compile_definitions (tamberlin_juce_settings INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0)
+
+# JUCE's recommended warnings, as errors, for the project's own code. JUCE's module sources are
+# compiled without them: GCC 12 reports false dangling-pointer warnings inside JUCE's
+# ListenerList, which is also why that one warning is off for our code, which includes it.
+set (TAMBERLIN_WARNING_FLAGS
+    $<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>
+    -Werror
+    -Wno-dangling-pointer)
+
+add_library (tamberlin_warnings INTERFACE)
+target_compile_options (tamberlin_warnings INTERFACE ${TAMBERLIN_WARNING_FLAGS})
+
+# Gives `consumer` the headers and definitions of the JUCE copy compiled into `library`,
+# without compiling JUCE again.
+function (tamberlin_use_juce_of consumer library)
+    target_include_directories (${consumer} PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+    target_link_libraries (${consumer} PRIVATE ${library} juce::juce_recommended_config_flags)
+endfunction()
+
+# Compiles the given JUCE modules once into a static library that programs link through
+# tamberlin_use_juce_of().
+function (tamberlin_add_juce_library target)
+    add_library (${target} STATIC)
+    target_link_libraries (${target}
+        PRIVATE ${ARGN} tamberlin_juce_settings juce::juce_recommended_config_flags
+        INTERFACE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_compile_definitions (${target} PRIVATE
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
+    set_target_properties (${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    _juce_get_module_definitions (${target} OFF definitions)
+    target_compile_definitions (${target} INTERFACE ${definitions})
+endfunction()

@@ -1,0 +1,180 @@
+#include "TamberlinAudioProcessor.h"
+
+#include "XmlWellFormednessCheck.h"
+#include "lyrics/LyricParser.h"
+#include "ui/TamberlinAudioProcessorEditor.h"
+
+namespace
+{
+const juce::Identifier stateType { "TamberlinState" };
+
+namespace attribute
+{
+const juce::Identifier rawLyricText { "rawLyricText" };
+const juce::Identifier editableTitle { "editableTitle" };
+const juce::Identifier editableArtist { "editableArtist" };
+const juce::Identifier editableAlbum { "editableAlbum" };
+const juce::Identifier fontFamily { "fontFamily" };
+const juce::Identifier fontColour { "fontColour" };
+const juce::Identifier editFontSize { "editFontSize" };
+const juce::Identifier textEditorBackgroundColour { "textEditorBackgroundColour" };
+const juce::Identifier displayBackgroundColour { "displayBackgroundColour" };
+} // namespace attribute
+
+/** The root element of a saved state block, or nothing when the block cannot be read. Only the
+    root's attributes are kept: child elements are never used. */
+std::unique_ptr<juce::XmlElement> readStateElement (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return {};
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (length, sizeInBytes - 8));
+
+    if (! XmlWellFormednessCheck::isWellFormed (text))
+        return {};
+
+    return juce::XmlDocument (text).getDocumentElement (true);
+}
+
+void readColour (const juce::ValueTree& state, const juce::Identifier& name, juce::Colour& colour)
+{
+    if (state.hasProperty (name))
+        colour = juce::Colour::fromString (state[name].toString());
+}
+} // namespace
+
+TamberlinAudioProcessor::TamberlinAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+}
+
+TamberlinAudioProcessor::~TamberlinAudioProcessor() = default;
+
+const juce::String TamberlinAudioProcessor::getName() const
+{
+    return "Tamberlin";
+}
+
+void TamberlinAudioProcessor::prepareToPlay (double, int) {}
+
+void TamberlinAudioProcessor::releaseResources() {}
+
+void TamberlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = getTotalNumOutputChannels();
+
+    for (auto channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+double TamberlinAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TamberlinAudioProcessor::acceptsMidi() const { return false; }
+bool TamberlinAudioProcessor::producesMidi() const { return false; }
+bool TamberlinAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* TamberlinAudioProcessor::createEditor()
+{
+    return new TamberlinAudioProcessorEditor (*this);
+}
+
+bool TamberlinAudioProcessor::hasEditor() const { return true; }
+
+int TamberlinAudioProcessor::getNumPrograms() { return 1; }
+int TamberlinAudioProcessor::getCurrentProgram() { return 0; }
+void TamberlinAudioProcessor::setCurrentProgram (int) {}
+const juce::String TamberlinAudioProcessor::getProgramName (int) { return {}; }
+void TamberlinAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void TamberlinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree state (stateType);
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        state.setProperty (attribute::rawLyricText, rawLyricText, nullptr);
+        state.setProperty (attribute::editableTitle, editableTitle, nullptr);
+        state.setProperty (attribute::editableArtist, editableArtist, nullptr);
+        state.setProperty (attribute::editableAlbum, editableAlbum, nullptr);
+        state.setProperty (attribute::fontFamily, fontFamily, nullptr);
+        state.setProperty (attribute::fontColour, fontColour.toString(), nullptr);
+        state.setProperty (attribute::editFontSize, (double) editFontSize, nullptr);
+        state.setProperty (attribute::textEditorBackgroundColour, textEditorBackgroundColour.toString(), nullptr);
+        state.setProperty (attribute::displayBackgroundColour, displayBackgroundColour.toString(), nullptr);
+    }
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TamberlinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = readStateElement (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    const auto state = juce::ValueTree::fromXml (*xml);
+
+    const juce::ScopedLock lock (stateLock);
+
+    rawLyricText = state[attribute::rawLyricText].toString();
+    editableTitle = state[attribute::editableTitle].toString();
+    editableArtist = state[attribute::editableArtist].toString();
+    editableAlbum = state[attribute::editableAlbum].toString();
+
+    if (state.hasProperty (attribute::fontFamily))
+        fontFamily = state[attribute::fontFamily].toString();
+
+    readColour (state, attribute::fontColour, fontColour);
+
+    if (state.hasProperty (attribute::editFontSize))
+        editFontSize = (float) state[attribute::editFontSize].toString().getDoubleValue();
+
+    readColour (state, attribute::textEditorBackgroundColour, textEditorBackgroundColour);
+    readColour (state, attribute::displayBackgroundColour, displayBackgroundColour);
+
+    reparseLyrics();
+}
+
+bool TamberlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void TamberlinAudioProcessor::reparseLyrics()
+{
+    const juce::ScopedLock lock (stateLock);
+
+    parsedLyrics = LyricParser::parse (rawLyricText);
+
+    if (parsedLyrics.title.isNotEmpty())
+        editableTitle = parsedLyrics.title;
+
+    if (parsedLyrics.artist.isNotEmpty())
+        editableArtist = parsedLyrics.artist;
+
+    if (parsedLyrics.album.isNotEmpty())
+        editableAlbum = parsedLyrics.album;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TamberlinAudioProcessor();
+}

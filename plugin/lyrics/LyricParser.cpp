@@ -1,0 +1,137 @@
+#include "LyricParser.h"
+
+#include <algorithm>
+
+namespace
+{
+using Utf8 = juce::CharPointer_UTF8;
+
+bool isAsciiDigit (char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+int twoDigits (const char* p) noexcept
+{
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+bool isWhitespace (juce::juce_wchar c) noexcept
+{
+    return juce::CharacterFunctions::isWhitespace (c);
+}
+
+/** The exact [mm:ss.xx] shape: ten ASCII characters, so byte offsets are character offsets. */
+bool startsWithStamp (const char* line, size_t numBytes) noexcept
+{
+    return numBytes >= 10
+           && line[0] == '[' && line[3] == ':' && line[6] == '.' && line[9] == ']'
+           && isAsciiDigit (line[1]) && isAsciiDigit (line[2])
+           && isAsciiDigit (line[4]) && isAsciiDigit (line[5])
+           && isAsciiDigit (line[7]) && isAsciiDigit (line[8]);
+}
+
+/** A trimmed key of exactly two characters that lower-cases to `expected`. */
+bool keyIs (Utf8 key, Utf8 keyEnd, const char* expected) noexcept
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        if (key.getAddress() >= keyEnd.getAddress())
+            return false;
+
+        if (juce::CharacterFunctions::toLowerCase (key.getAndAdvance()) != (juce::juce_wchar) expected[i])
+            return false;
+    }
+
+    return key.getAddress() == keyEnd.getAddress();
+}
+
+/** Handles a song-information tag; returns false when the line is not one. */
+bool readTag (const char* begin, const char* end, ParsedLyrics& result)
+{
+    if (end - begin < 2 || *begin != '[' || end[-1] != ']')
+        return false;
+
+    const auto* innerEnd = end - 1;
+    const auto* colon = std::find (begin + 1, innerEnd, ':');
+
+    if (colon == innerEnd)
+        return false;
+
+    Utf8 key (begin + 1), keyEnd (colon);
+
+    while (key.getAddress() < keyEnd.getAddress() && isWhitespace (*key))
+        ++key;
+
+    while (keyEnd.getAddress() > key.getAddress() && isWhitespace (*(keyEnd - 1)))
+        --keyEnd;
+
+    juce::String* field = nullptr;
+
+    if (keyIs (key, keyEnd, "ti"))
+        field = &result.title;
+    else if (keyIs (key, keyEnd, "ar"))
+        field = &result.artist;
+    else if (keyIs (key, keyEnd, "al"))
+        field = &result.album;
+    else
+        return false;
+
+    *field = juce::String (Utf8 (colon + 1), Utf8 (innerEnd));
+    return true;
+}
+
+void readLine (const char* begin, const char* end, ParsedLyrics& result)
+{
+    Utf8 first (begin), last (end);
+
+    while (first.getAddress() < last.getAddress() && isWhitespace (*first))
+        ++first;
+
+    while (last.getAddress() > first.getAddress() && isWhitespace (*(last - 1)))
+        --last;
+
+    begin = first.getAddress();
+    end = last.getAddress();
+
+    if (begin == end || readTag (begin, end, result))
+        return;
+
+    if (! startsWithStamp (begin, (size_t) (end - begin)))
+        return;
+
+    const auto time = (twoDigits (begin + 1) * 60.0 + twoDigits (begin + 4)) + twoDigits (begin + 7) / 100.0;
+    result.lines.push_back ({ time, juce::String (Utf8 (begin + 10), Utf8 (end)) });
+}
+} // namespace
+
+ParsedLyrics LyricParser::parse (const juce::String& text)
+{
+    ParsedLyrics result;
+
+    // Line breaks are ASCII, so the UTF-8 bytes can be split without decoding: LF, CR LF and a
+    // lone CR all end a line.
+    const auto* p = text.toRawUTF8();
+    const auto* const textEnd = p + text.getNumBytesAsUTF8();
+
+    while (p < textEnd)
+    {
+        const auto* lineEnd = p;
+
+        while (lineEnd < textEnd && *lineEnd != '\n' && *lineEnd != '\r')
+            ++lineEnd;
+
+        readLine (p, lineEnd, result);
+
+        p = lineEnd;
+
+        if (p < textEnd)
+            p += (*p == '\r' && p + 1 < textEnd && p[1] == '\n') ? 2 : 1;
+    }
+
+    std::sort (result.lines.begin(), result.lines.end(),
+               [] (const LyricLine& a, const LyricLine& b)
+               { return a.time < b.time; });
+
+    return result;
+}

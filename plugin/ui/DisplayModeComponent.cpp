@@ -1,0 +1,130 @@
+#include "DisplayModeComponent.h"
+
+namespace
+{
+constexpr float currentLineHeightRatio = 0.12f;
+constexpr float nextLineScale = 0.55f;
+
+/** The play-head time in seconds, if the host gives a usable one. */
+std::optional<double> playHeadTime (juce::AudioProcessor& processor)
+{
+    auto* playHead = processor.getPlayHead();
+
+    if (playHead == nullptr)
+        return {};
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return {};
+
+    const auto time = position->getTimeInSeconds();
+
+    if (! time.hasValue() || std::isnan (*time) || *time < 0.0)
+        return {};
+
+    return *time;
+}
+} // namespace
+
+DisplayModeComponent::DisplayModeComponent (TamberlinAudioProcessor& p)
+    : audioProcessor (p)
+{
+    for (auto* label : { &currentLineLabel, &nextLineLabel })
+    {
+        label->setJustificationType (juce::Justification::centred);
+        label->setMinimumHorizontalScale (1.0f);
+        addAndMakeVisible (*label);
+    }
+}
+
+DisplayModeComponent::~DisplayModeComponent()
+{
+    stopTimer();
+}
+
+void DisplayModeComponent::paint (juce::Graphics& g)
+{
+    const juce::ScopedLock lock (audioProcessor.stateLock);
+    g.fillAll (audioProcessor.displayBackgroundColour);
+}
+
+void DisplayModeComponent::resized()
+{
+    updateFonts();
+
+    const auto height = getHeight();
+    const auto band = juce::jmin (juce::roundToInt (nextLineLabel.getFont().getHeight() * 1.8f), height);
+
+    nextLineLabel.setBounds (0, height - band, getWidth(), band);
+    currentLineLabel.setBounds (0, 0, getWidth(), height - band);
+}
+
+void DisplayModeComponent::visibilityChanged()
+{
+    if (isVisible())
+    {
+        refreshFromProcessor();
+        startTimer (33);
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
+void DisplayModeComponent::timerCallback()
+{
+    refreshFromProcessor();
+}
+
+void DisplayModeComponent::updateFonts()
+{
+    juce::String family;
+    juce::Colour colour;
+
+    {
+        const juce::ScopedLock lock (audioProcessor.stateLock);
+        family = audioProcessor.fontFamily;
+        colour = audioProcessor.fontColour;
+    }
+
+    const auto currentHeight = (float) getHeight() * currentLineHeightRatio;
+    currentLineLabel.setFont (juce::Font (family, currentHeight, juce::Font::bold));
+    nextLineLabel.setFont (juce::Font (family, currentHeight * nextLineScale, juce::Font::plain));
+
+    currentLineLabel.setColour (juce::Label::textColourId, colour);
+    nextLineLabel.setColour (juce::Label::textColourId, colour.withAlpha ((juce::uint8) 0x99));
+}
+
+DisplayModeComponent::Lines DisplayModeComponent::linesAt (const std::vector<LyricLine>& lines, double time)
+{
+    if (lines.empty())
+        return {};
+
+    // A line whose time equals `time` has already begun, so search for the first one later.
+    const auto later = std::upper_bound (lines.begin(), lines.end(), time,
+                                         [] (double t, const LyricLine& line)
+                                         { return t < line.time; });
+
+    if (later == lines.begin())
+        return { {}, later->text };
+
+    return { std::prev (later)->text, later != lines.end() ? later->text : juce::String() };
+}
+
+void DisplayModeComponent::refreshFromProcessor()
+{
+    updateFonts();
+
+    Lines lines;
+
+    if (const auto time = playHeadTime (audioProcessor))
+    {
+        const juce::ScopedLock lock (audioProcessor.stateLock);
+        lines = linesAt (audioProcessor.parsedLyrics.lines, *time);
+    }
+
+    currentLineLabel.setText (lines.current, juce::dontSendNotification);
+    nextLineLabel.setText (lines.next, juce::dontSendNotification);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/TamberlinAudioProcessor.h"
+
+/**
+    The performance view: the line being sung, large, and the next line, smaller and dimmer.
+
+    It follows the host's play head while it is visible, re-reading the processor every 33 ms,
+    and keeps no state of its own.
+*/
+class DisplayModeComponent : public juce::Component,
+                             private juce::Timer
+{
+public:
+    explicit DisplayModeComponent (TamberlinAudioProcessor&);
+    ~DisplayModeComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void visibilityChanged() override;
+
+    /** Finds the lines for the play-head time and shows them. */
+    void refreshFromProcessor();
+
+    /** Applies the processor's typeface and colour at sizes that follow the panel's height. */
+    void updateFonts();
+
+    /** The lines to show for a time, from lines sorted by time. */
+    struct Lines
+    {
+        juce::String current, next;
+    };
+
+    /** The current line is the last one that has begun at `time`; the next is the one after it. */
+    static Lines linesAt (const std::vector<LyricLine>& lines, double time);
+
+private:
+    void timerCallback() override;
+
+    TamberlinAudioProcessor& audioProcessor;
+    juce::Label currentLineLabel;
+    juce::Label nextLineLabel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayModeComponent)
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/TamberlinAudioProcessor.h"
+
+/**
+    The panel where a singer prepares a song: song information, font and colours, the action
+    buttons and the lyric text itself.
+
+    It keeps no settings of its own: every value it shows lives in the processor. Its controls
+    are public so that the editor can read "Hold Edit Mode" and tests can drive them as a user
+    would.
+*/
+class EditModeComponent : public juce::Component,
+                          public juce::TextEditor::Listener
+{
+public:
+    explicit EditModeComponent (TamberlinAudioProcessor&);
+    ~EditModeComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Copies every setting of the processor into the controls, without change notifications. */
+    void refreshFromProcessor();
+
+    /** Gives the lyric editor the processor's font, size and colours. */
+    void applyFontSettings();
+
+    /** Stores a user's edit of the lyric text in the processor. */
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+
+    /** Rewrites the song-information tag line `tag` of the lyric text to hold `value`. */
+    void updateMetadataTagInBuffer (const juce::String& tag, const juce::String& value);
+
+    /** Opens a colour pop-up beside `anchor` that reports every colour the user picks. */
+    void showColourPicker (juce::Colour initialColour, juce::Button& anchor, std::function<void (juce::Colour)> onColourChanged);
+
+    /** Stamps the caret's line with the play-head time. */
+    void insertTimeButtonClicked();
+
+    /** Asks whether the lyric text may be replaced, then lets the user pick an LRC file. */
+    void loadLrcButtonClicked();
+
+    /** Opens the file chooser for loading. */
+    void beginLoadLrcFileChooser();
+
+    /** Lets the user name a file and writes the lyric text to it. */
+    void saveLrcButtonClicked();
+
+    TamberlinAudioProcessor& processor;
+    juce::Rectangle<int> headerArea;
+
+    juce::GroupComponent songInfoGroup { {}, "Song Info" };
+    juce::Label titleLabel { {}, "Title" };
+    juce::TextEditor titleEditor;
+    juce::Label artistLabel { {}, "Artist" };
+    juce::TextEditor artistEditor;
+    juce::Label albumLabel { {}, "Album" };
+    juce::TextEditor albumEditor;
+
+    juce::GroupComponent fontColourGroup { {}, "Font & Colour" };
+    juce::Label fontLabel { {}, "Font" };
+    juce::ComboBox fontCombo;
+    juce::Label sizeLabel { {}, "Size" };
+    juce::ComboBox sizeCombo;
+    juce::Label fontColourLabel { {}, "Font Colour" };
+    juce::TextButton fontColourButton { "Choose..." };
+    juce::Label textBackgroundLabel { {}, "Text Background" };
+    juce::TextButton textBackgroundButton { "Choose..." };
+    juce::Label displayBackgroundLabel { {}, "Display Background" };
+    juce::TextButton displayBackgroundButton { "Choose..." };
+
+    juce::TextButton insertTimeButton { "Insert Time" };
+    juce::ToggleButton holdEditModeToggle { "Hold Edit Mode" };
+    juce::TextButton loadLrcButton { "Load LRC" };
+    juce::TextButton saveLrcButton { "Save LRC" };
+
+    juce::Label lyricsLabel { {}, "Lyrics (LRC format)" };
+    juce::TextEditor lyricsEditor;
+
+    /** Raised while the panel itself writes into the lyric editor, so the write is not taken
+        for a user's edit. */
+    bool suppressTextChange = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditModeComponent)
+};

@@ -1,0 +1,86 @@
+#include "TamberlinAudioProcessorEditor.h"
+
+namespace
+{
+constexpr int tickMs = 33;
+
+// Six ticks of 33 ms: a changed wish must hold about 200 ms before the window follows it.
+constexpr int switchAfterMs = 174;
+} // namespace
+
+TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      audioProcessor (p),
+      editModeComponent (p),
+      displayModeComponent (p)
+{
+    setLookAndFeel (&lookAndFeel);
+
+    addAndMakeVisible (editModeComponent);
+    addAndMakeVisible (displayModeComponent);
+    editModeComponent.setVisible (true);
+    displayModeComponent.setVisible (false);
+
+    setResizable (true, true);
+    setResizeLimits (560, 470, 3000, 2000);
+    setSize (820, 670);
+
+    startTimer (tickMs);
+}
+
+TamberlinAudioProcessorEditor::~TamberlinAudioProcessorEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void TamberlinAudioProcessorEditor::paint (juce::Graphics&) {}
+
+void TamberlinAudioProcessorEditor::resized()
+{
+    editModeComponent.setBounds (0, 0, getWidth(), getHeight());
+    displayModeComponent.setBounds (0, 0, getWidth(), getHeight());
+}
+
+bool TamberlinAudioProcessorEditor::hostWantsDisplay() const
+{
+    auto* playHead = audioProcessor.getPlayHead();
+
+    if (playHead == nullptr)
+        return false;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue() || ! position->getIsPlaying())
+        return false;
+
+    return ! editModeComponent.holdEditModeToggle.getToggleState();
+}
+
+void TamberlinAudioProcessorEditor::timerCallback()
+{
+    const auto wantDisplay = hostWantsDisplay();
+
+    if (wantDisplay == displayModeActive)
+    {
+        pendingModeMs = 0;
+        return;
+    }
+
+    if (wantDisplay != pendingDisplayMode)
+    {
+        pendingDisplayMode = wantDisplay;
+        pendingModeMs = tickMs;
+        return;
+    }
+
+    pendingModeMs += tickMs;
+
+    if (pendingModeMs > switchAfterMs)
+    {
+        displayModeActive = wantDisplay;
+        pendingModeMs = 0;
+        editModeComponent.setVisible (! wantDisplay);
+        displayModeComponent.setVisible (wantDisplay);
+    }
+}

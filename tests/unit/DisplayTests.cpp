@@ -1,0 +1,134 @@
+#include "TestPlayHead.h"
+#include "ui/DisplayModeComponent.h"
+
+#include <gtest/gtest.h>
+
+using tamberlin::test::TestPlayHead;
+
+namespace
+{
+juce::Label& currentLabel (DisplayModeComponent& display) { return *dynamic_cast<juce::Label*> (display.getChildComponent (0)); }
+juce::Label& nextLabel (DisplayModeComponent& display) { return *dynamic_cast<juce::Label*> (display.getChildComponent (1)); }
+} // namespace
+
+TEST (Display, FindsTheCurrentAndNextLine)
+{
+    const std::vector<LyricLine> lines { { 1.0, "one" }, { 2.0, "two a" }, { 2.0, "two b" }, { 3.0, "three" } };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<LyricLine> lines;
+        double time;
+        const char* current;
+        const char* next;
+    };
+
+    const Case cases[] = {
+        { "before the first line", lines, 0.5, "", "one" },
+        { "at a line's time", lines, 1.0, "one", "two a" },
+        { "between lines", lines, 1.5, "one", "two a" },
+        { "several lines at one time", lines, 2.0, "two b", "three" },
+        { "after the last line", lines, 99.0, "three", "" },
+        { "at the last line", lines, 3.0, "three", "" },
+        { "no lines", {}, 1.0, "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto found = DisplayModeComponent::linesAt (c.lines, c.time);
+        EXPECT_EQ (found.current, c.current) << c.name;
+        EXPECT_EQ (found.next, c.next) << c.name;
+    }
+}
+
+TEST (Display, ShowsNothingWithoutAUsableTime)
+{
+    TamberlinAudioProcessor processor;
+    processor.rawLyricText = "[00:00.00]zero\n[00:01.00]one";
+    processor.reparseLyrics();
+
+    TestPlayHead playHead;
+    DisplayModeComponent display (processor);
+    display.setSize (820, 670);
+
+    struct Case
+    {
+        const char* name;
+        bool hasPlayHead;
+        bool hasPosition;
+        juce::Optional<double> time;
+        bool showsLines;
+    };
+
+    const Case cases[] = {
+        { "a usable time", true, true, 0.5, true },
+        { "no play head", false, true, 0.5, false },
+        { "no position", true, false, 0.5, false },
+        { "no time", true, true, {}, false },
+        { "negative time", true, true, -0.01, false },
+        { "NaN time", true, true, std::numeric_limits<double>::quiet_NaN(), false },
+        { "stopped host still follows the time", true, true, 1.5, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        playHead.set (false, c.time);
+
+        if (! c.hasPosition)
+            playHead.position = {};
+
+        processor.setPlayHead (c.hasPlayHead ? &playHead : nullptr);
+        display.refreshFromProcessor();
+
+        EXPECT_EQ (currentLabel (display).getText().isNotEmpty() || nextLabel (display).getText().isNotEmpty(), c.showsLines) << c.name;
+    }
+
+    processor.setPlayHead (nullptr);
+}
+
+TEST (Display, SizesItsFontsAndBandFromItsHeight)
+{
+    TamberlinAudioProcessor processor;
+    processor.fontColour = juce::Colour (0x20abcdef);
+    DisplayModeComponent display (processor);
+
+    struct Case
+    {
+        int height;
+        float currentFont, nextFont;
+        int band;
+    };
+    const Case cases[] = { { 670, 80.4f, 44.22f, 80 }, { 470, 56.4f, 31.02f, 56 }, { 10, 1.2f, 0.66f, 1 } };
+
+    for (const auto& c : cases)
+    {
+        display.setSize (820, c.height);
+        EXPECT_NEAR (currentLabel (display).getFont().getHeight(), c.currentFont, 1.0e-3) << c.height;
+        EXPECT_NEAR (nextLabel (display).getFont().getHeight(), c.nextFont, 1.0e-3) << c.height;
+        EXPECT_TRUE (currentLabel (display).getFont().isBold());
+        EXPECT_FALSE (nextLabel (display).getFont().isBold());
+        EXPECT_EQ (nextLabel (display).getBounds(), juce::Rectangle<int> (0, c.height - c.band, 820, c.band)) << c.height;
+        EXPECT_EQ (currentLabel (display).getBounds(), juce::Rectangle<int> (0, 0, 820, c.height - c.band)) << c.height;
+    }
+
+    EXPECT_EQ (currentLabel (display).findColour (juce::Label::textColourId), juce::Colour (0x20abcdef));
+    EXPECT_EQ (nextLabel (display).findColour (juce::Label::textColourId), juce::Colour (0x99abcdef)) << "dimmed, whatever the alpha";
+
+    processor.fontColour = juce::Colour (0xff102030);
+    display.refreshFromProcessor();
+    EXPECT_EQ (currentLabel (display).findColour (juce::Label::textColourId), juce::Colour (0xff102030));
+    EXPECT_EQ (nextLabel (display).findColour (juce::Label::textColourId), juce::Colour (0x99102030));
+}
+
+TEST (Display, PaintsTheProcessorsBackground)
+{
+    TamberlinAudioProcessor processor;
+    processor.displayBackgroundColour = juce::Colour (0xff204060);
+    DisplayModeComponent display (processor);
+    display.setSize (200, 150);
+
+    const auto image = display.createComponentSnapshot (display.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (image.getPixelAt (2, 2), juce::Colour (0xff204060));
+    EXPECT_EQ (image.getPixelAt (100, 75), juce::Colour (0xff204060)) << "no lines: only the background";
+}

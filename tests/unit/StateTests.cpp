@@ -1,0 +1,267 @@
+#include "core/TamberlinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock blockWithText (const juce::String& xml, juce::int64 lengthField = -1)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) (lengthField >= 0 ? lengthField : (juce::int64) xml.getNumBytesAsUTF8()));
+    out << xml;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock saved (TamberlinAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::String xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+}
+
+void restore (TamberlinAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+/** A processor whose every member differs from the defaults, and whose lyric model is stale, so
+    that a restore that ran, or a re-parse, would show. */
+void makeDistinct (TamberlinAudioProcessor& p)
+{
+    p.rawLyricText = "[00:01.00]kept";
+    p.editableTitle = "Kept Title";
+    p.editableArtist = "Kept Artist";
+    p.editableAlbum = "Kept Album";
+    p.fontFamily = "Kept Font";
+    p.fontColour = juce::Colour (0xff112233);
+    p.editFontSize = 23.0f;
+    p.textEditorBackgroundColour = juce::Colour (0xff445566);
+    p.displayBackgroundColour = juce::Colour (0xff778899);
+}
+
+void expectDistinctUnchanged (const TamberlinAudioProcessor& p)
+{
+    EXPECT_EQ (p.rawLyricText, "[00:01.00]kept");
+    EXPECT_EQ (p.editableTitle, "Kept Title");
+    EXPECT_EQ (p.editableArtist, "Kept Artist");
+    EXPECT_EQ (p.editableAlbum, "Kept Album");
+    EXPECT_EQ (p.fontFamily, "Kept Font");
+    EXPECT_EQ (p.fontColour, juce::Colour (0xff112233));
+    EXPECT_EQ (p.editFontSize, 23.0f);
+    EXPECT_EQ (p.textEditorBackgroundColour, juce::Colour (0xff445566));
+    EXPECT_EQ (p.displayBackgroundColour, juce::Colour (0xff778899));
+    EXPECT_TRUE (p.parsedLyrics.lines.empty()) << "a rejected block must not re-parse";
+}
+
+const char* const allAttributes =
+    R"(rawLyricText="[ti:T]&#10;[00:02.00]two" editableTitle="Title" editableArtist="Artist" editableAlbum="Album" )"
+    R"(fontFamily="Serif" fontColour="ff010203" editFontSize="20.5" textEditorBackgroundColour="ff040506" )"
+    R"(displayBackgroundColour="ff070809")";
+} // namespace
+
+TEST (State, FreshInstanceWritesTheExactBlock)
+{
+    TamberlinAudioProcessor p;
+    const auto block = saved (p);
+
+    const juce::String expectedXml =
+        R"(<?xml version="1.0" encoding="UTF-8"?> <TamberlinState rawLyricText="" editableTitle="" editableArtist="" )"
+        R"(editableAlbum="" fontFamily="&lt;Sans-Serif&gt;" fontColour="ffe0e0e0" editFontSize="16.0" )"
+        R"(textEditorBackgroundColour="ff1e1e1e" displayBackgroundColour="ff000000"/>)";
+
+    EXPECT_EQ (block, blockWithText (expectedXml));
+
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+}
+
+TEST (State, RoundTripKeepsEveryMemberAndRebuildsTheLyrics)
+{
+    TamberlinAudioProcessor source;
+    source.rawLyricText = juce::String::fromUTF8 ("[00:01.00]Line one\r\n[00:02.50]\tTabbed & \"quoted\" <tag> ^caret `grave`\n"
+                                                  "[00:03.00]Gr\xc3\xbc\xc3\x9f\xc3\xa9 \xe2\x99\xaa \xf0\x9f\x8e\xa4\rlone CR");
+    source.editableTitle = juce::String::fromUTF8 ("T\xc3\xadtulo\nwith break");
+    source.editableArtist = "A & B <live>";
+    source.editableAlbum = "Tab\there ^ `";
+    source.fontFamily = juce::String::fromUTF8 ("Fira \xc3\x9cmlaut");
+    source.fontColour = juce::Colour (0x80a0b0c0);
+    source.editFontSize = 27.25f;
+    source.textEditorBackgroundColour = juce::Colour (0x00000000);
+    source.displayBackgroundColour = juce::Colour (0xff0000ff);
+
+    const auto block = saved (source);
+    const auto xml = xmlOf (block);
+
+    for (auto c : xml)
+        ASSERT_TRUE (c >= 32 && c < 127) << "the stored text is pure ASCII";
+
+    for (auto* reference : { "&amp;", "&quot;", "&lt;", "&gt;", "&#94;", "&#96;", "&#9;", "&#10;", "&#13;" })
+        EXPECT_TRUE (xml.contains (reference)) << reference;
+
+    TamberlinAudioProcessor copy;
+    restore (copy, block);
+
+    EXPECT_EQ (copy.rawLyricText, source.rawLyricText);
+    EXPECT_EQ (copy.editableTitle, source.editableTitle);
+    EXPECT_EQ (copy.editableArtist, source.editableArtist);
+    EXPECT_EQ (copy.editableAlbum, source.editableAlbum);
+    EXPECT_EQ (copy.fontFamily, source.fontFamily);
+    EXPECT_EQ (copy.fontColour, source.fontColour);
+    EXPECT_EQ (copy.editFontSize, source.editFontSize);
+    EXPECT_EQ (copy.textEditorBackgroundColour, source.textEditorBackgroundColour);
+    EXPECT_EQ (copy.displayBackgroundColour, source.displayBackgroundColour);
+
+    ASSERT_EQ (copy.parsedLyrics.lines.size(), 3u);
+    EXPECT_EQ (copy.parsedLyrics.lines[1].text, "\tTabbed & \"quoted\" <tag> ^caret `grave`");
+    EXPECT_EQ (saved (copy), block);
+}
+
+TEST (State, UnreadableBlocksChangeNothing)
+{
+    const auto wellFormed = blockWithText ("<TamberlinState " + juce::String (allAttributes) + "/>");
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    };
+    std::vector<Case> cases;
+
+    for (size_t size = 0; size <= 8; ++size)
+        cases.push_back ({ "short block", juce::MemoryBlock (wellFormed.getData(), size) });
+
+    auto wrongMagic = wellFormed;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    cases.push_back ({ "wrong magic", wrongMagic });
+
+    cases.push_back ({ "zero length", blockWithText ("<TamberlinState/>", 0) });
+    cases.push_back ({ "negative length", blockWithText ("<TamberlinState/>", 0xfffffff0) });
+    cases.push_back ({ "not XML", blockWithText ("just some words") });
+    cases.push_back ({ "unclosed element", blockWithText ("<TamberlinState rawLyricText=\"x\"") });
+    cases.push_back ({ "mismatched tags", blockWithText ("<TamberlinState></Other>") });
+    cases.push_back ({ "bad attribute", blockWithText ("<TamberlinState rawLyricText=x/>") });
+    cases.push_back ({ "empty text", blockWithText ("") });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name + juce::String (" of ") + juce::String ((int) c.block.getSize()) + " bytes");
+        TamberlinAudioProcessor p;
+        makeDistinct (p);
+        restore (p, c.block);
+        expectDistinctUnchanged (p);
+    }
+
+    TamberlinAudioProcessor p;
+    makeDistinct (p);
+    p.setStateInformation (nullptr, 0);
+    expectDistinctUnchanged (p);
+}
+
+TEST (State, ToleratedBlocksAreRead)
+{
+    TamberlinAudioProcessor p;
+    makeDistinct (p);
+
+    const auto xml = "<TamberlinState " + juce::String (allAttributes) + "/>";
+    restore (p, blockWithText (xml, 1000000));
+
+    EXPECT_EQ (p.rawLyricText, "[ti:T]\n[00:02.00]two") << "a length field past the block reads what is there";
+    EXPECT_EQ (p.editableTitle, "T") << "the title tag wins over the saved title";
+    EXPECT_EQ (p.fontFamily, "Serif");
+    EXPECT_EQ (p.editFontSize, 20.5f);
+    EXPECT_EQ (p.displayBackgroundColour, juce::Colour (0xff070809));
+    ASSERT_EQ (p.parsedLyrics.lines.size(), 1u);
+
+    TamberlinAudioProcessor other;
+    restore (other, blockWithText ("<SomethingElse " + juce::String (allAttributes) + "><child/></SomethingElse>"));
+    EXPECT_EQ (other.editableArtist, "Artist") << "any root element is read";
+    EXPECT_EQ (other.fontColour, juce::Colour (0xff010203));
+}
+
+TEST (State, MissingAttributesFollowTheirOwnRule)
+{
+    TamberlinAudioProcessor p;
+    makeDistinct (p);
+    restore (p, blockWithText ("<TamberlinState/>"));
+
+    EXPECT_EQ (p.rawLyricText, "");
+    EXPECT_TRUE (p.parsedLyrics.lines.empty());
+    EXPECT_EQ (p.editableTitle, "");
+    EXPECT_EQ (p.editableArtist, "");
+    EXPECT_EQ (p.editableAlbum, "");
+    EXPECT_EQ (p.fontFamily, "Kept Font");
+    EXPECT_EQ (p.fontColour, juce::Colour (0xff112233));
+    EXPECT_EQ (p.editFontSize, 23.0f);
+    EXPECT_EQ (p.textEditorBackgroundColour, juce::Colour (0xff445566));
+    EXPECT_EQ (p.displayBackgroundColour, juce::Colour (0xff778899));
+}
+
+TEST (State, ValuesAreReadAsTheirTextSays)
+{
+    struct Case
+    {
+        const char* colourText;
+        juce::uint32 colour;
+        const char* sizeText;
+        float size;
+    };
+
+    const Case cases[] = {
+        { "FF00FF00", 0xff00ff00, "18", 18.0f },
+        { "#ff00ff00", 0xff00ff00, "18.5pt", 18.5f },
+        { "", 0x00000000, "", 0.0f },
+        { "ghost", 0x00000000, "huge", 0.0f },
+        { "123456789a", 0x3456789a, "-4", -4.0f },
+        { "7f", 0x0000007f, "0", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.colourText) + " / " + c.sizeText);
+        TamberlinAudioProcessor p;
+        restore (p, blockWithText (juce::String ("<TamberlinState fontColour=\"") + c.colourText
+                                   + "\" textEditorBackgroundColour=\"" + c.colourText
+                                   + "\" displayBackgroundColour=\"" + c.colourText
+                                   + "\" editFontSize=\"" + c.sizeText + "\"/>"));
+        EXPECT_EQ (p.fontColour.getARGB(), c.colour);
+        EXPECT_EQ (p.textEditorBackgroundColour.getARGB(), c.colour);
+        EXPECT_EQ (p.displayBackgroundColour.getARGB(), c.colour);
+        EXPECT_EQ (p.editFontSize, c.size);
+    }
+}
+
+TEST (State, SongInformationTagsOverrideTheSavedFieldsOnlyWhenNotEmpty)
+{
+    struct Case
+    {
+        const char* lyrics;
+        const char* expectedTitle;
+    };
+
+    const Case cases[] = {
+        { "[ti:From Tag]", "From Tag" },
+        { "[ti:]", "Saved" },
+        { "[00:01.00]no tags", "Saved" },
+        { "[ti:First]&#10;[ti:]", "Saved" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.lyrics);
+        TamberlinAudioProcessor p;
+        restore (p, blockWithText (juce::String ("<TamberlinState rawLyricText=\"") + c.lyrics
+                                   + "\" editableTitle=\"Saved\" editableArtist=\"Saved Artist\"/>"));
+        EXPECT_EQ (p.editableTitle, c.expectedTitle);
+        EXPECT_EQ (p.editableArtist, "Saved Artist");
+    }
+}

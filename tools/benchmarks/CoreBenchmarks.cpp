@@ -1,0 +1,62 @@
+#include "AllocationCounter.h"
+#include "core/TamberlinAudioProcessor.h"
+#include "lyrics/LyricParser.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+juce::String makeSong (int numLines)
+{
+    const char* words[] = { "Under the lantern light we wait", "Counting the trains that never came",
+                            "Your voice is paper in the rain", "Hold on, hold on, the night is long",
+                            "  ", "We sing it once and then again" };
+    juce::String text ("[ti:Lantern Song]\n[ar:The Wrenfield Choir]\n[al:Demo Sessions]\n");
+
+    for (int i = 0; i < numLines; ++i)
+    {
+        const auto centiseconds = i * 317;
+        text << juce::String::formatted ("[%02d:%02d.%02d]", (centiseconds / 6000) % 100, (centiseconds / 100) % 60, centiseconds % 100)
+             << words[i % 6] << "\n";
+    }
+
+    return text;
+}
+
+void parse (benchmark::State& state)
+{
+    const auto text = makeSong ((int) state.range (0));
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (LyricParser::parse (text));
+
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) text.getNumBytesAsUTF8());
+}
+
+BENCHMARK (parse)->Arg (80)->Arg (10000)->Unit (benchmark::kMicrosecond);
+
+void processBlock (benchmark::State& state)
+{
+    TamberlinAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (c, i, std::sin ((float) i * 0.01f));
+
+    const auto allocationsBefore = AllocationCounter::count();
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["allocations"] = (double) (AllocationCounter::count() - allocationsBefore);
+}
+
+BENCHMARK (processBlock)->Unit (benchmark::kNanosecond);
+} // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** What the preview host was asked to do on its command line. */
+struct PreviewOptions
+{
+    juce::File plugin;
+    juce::File lrcFile;
+    bool play = false;
+    double playForSeconds = -1.0;
+    juce::File screenshot;
+    double screenshotAfterSeconds = 1.0;
+
+    /** Reads the arguments; returns an error message, or nothing when they make sense. */
+    static juce::String parse (const juce::StringArray& arguments, PreviewOptions& options);
+
+    static const char* usage();
+};
