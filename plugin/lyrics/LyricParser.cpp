@@ -130,8 +130,7 @@ ParsedLyrics LyricParser::parse (const juce::String& text)
     }
 
     std::sort (result.lines.begin(), result.lines.end(),
-               [] (const LyricLine& a, const LyricLine& b)
-               { return a.time < b.time; });
+               [] (const LyricLine& a, const LyricLine& b) { return a.time < b.time; });
 
     return result;
 }

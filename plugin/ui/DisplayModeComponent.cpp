@@ -104,8 +104,7 @@ DisplayModeComponent::Lines DisplayModeComponent::linesAt (const std::vector<Lyr
 
     // A line whose time equals `time` has already begun, so search for the first one later.
     const auto later = std::upper_bound (lines.begin(), lines.end(), time,
-                                         [] (double t, const LyricLine& line)
-                                         { return t < line.time; });
+                                         [] (double t, const LyricLine& line) { return t < line.time; });
 
     if (later == lines.begin())
         return { {}, later->text };

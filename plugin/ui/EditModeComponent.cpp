@@ -54,12 +54,9 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     for (auto* field : { &titleEditor, &artistEditor, &albumEditor })
         addAndMakeVisible (*field);
 
-    titleEditor.onTextChange = [this]
-    { updateMetadataTagInBuffer ("ti", titleEditor.getText()); };
-    artistEditor.onTextChange = [this]
-    { updateMetadataTagInBuffer ("ar", artistEditor.getText()); };
-    albumEditor.onTextChange = [this]
-    { updateMetadataTagInBuffer ("al", albumEditor.getText()); };
+    titleEditor.onTextChange = [this] { updateMetadataTagInBuffer ("ti", titleEditor.getText()); };
+    artistEditor.onTextChange = [this] { updateMetadataTagInBuffer ("ar", artistEditor.getText()); };
+    albumEditor.onTextChange = [this] { updateMetadataTagInBuffer ("al", albumEditor.getText()); };
 
     lyricsEditor.setMultiLine (true);
     lyricsEditor.setReturnKeyStartsNewLine (true);
@@ -86,16 +83,13 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     displayBackgroundButton.onClick = [this] {};
     addAndMakeVisible (displayBackgroundButton);
 
-    insertTimeButton.onClick = [this]
-    { insertTimeButtonClicked(); };
+    insertTimeButton.onClick = [this] { insertTimeButtonClicked(); };
     addAndMakeVisible (insertTimeButton);
     addAndMakeVisible (holdEditModeToggle);
 
-    loadLrcButton.onClick = [this]
-    { loadLrcButtonClicked(); };
+    loadLrcButton.onClick = [this] { loadLrcButtonClicked(); };
     addAndMakeVisible (loadLrcButton);
-    saveLrcButton.onClick = [this]
-    { saveLrcButtonClicked(); };
+    saveLrcButton.onClick = [this] { saveLrcButtonClicked(); };
     addAndMakeVisible (saveLrcButton);
 
     refreshFromProcessor();

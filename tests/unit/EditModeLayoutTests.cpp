@@ -160,8 +160,7 @@ TEST_F (EditModeLayout, PaintsBackgroundHeaderAndGroups)
     panel.setSize (820, 670);
     const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
 
-    auto expectPixel = [&image] (int x, int y, juce::Colour expected, const char* what)
-    {
+    auto expectPixel = [&image] (int x, int y, juce::Colour expected, const char* what) {
         const auto actual = image.getPixelAt (x, y);
         const auto distance = std::abs (actual.getRed() - expected.getRed()) + std::abs (actual.getGreen() - expected.getGreen())
                               + std::abs (actual.getBlue() - expected.getBlue());
@@ -171,8 +170,7 @@ TEST_F (EditModeLayout, PaintsBackgroundHeaderAndGroups)
     using namespace TamberlinTheme;
 
     // The header's gradient runs from its top edge (y 10) to its bottom edge (y 50).
-    auto header = [] (int y)
-    {
+    auto header = [] (int y) {
         return panelBackground.brighter (0.08f).interpolatedWith (panelBackground.darker (0.25f), ((float) y + 0.5f - 10.0f) / 40.0f);
     };
 

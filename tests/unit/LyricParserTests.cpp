@@ -76,8 +76,7 @@ TEST_P (LyricParserTest, ParsesAsTheFormatSays)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, LyricParserTest, ::testing::ValuesIn (parseCases),
-                          [] (const auto& testInfo)
-                          {
+                          [] (const auto& testInfo) {
                               return juce::String (testInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ").replaceCharacter (' ', '_').toStdString();
                           });
 
@@ -134,8 +133,7 @@ ParsedLyrics parseByTheBook (const juce::String& text)
             }
         }
 
-        auto isDigit = [&line] (int i)
-        { return line[i] >= '0' && line[i] <= '9'; };
+        auto isDigit = [&line] (int i) { return line[i] >= '0' && line[i] <= '9'; };
 
         if (line.length() >= 10 && line[0] == '[' && line.indexOfChar (']') == 9 && line[3] == ':' && line[6] == '.'
             && isDigit (1) && isDigit (2) && isDigit (4) && isDigit (5) && isDigit (7) && isDigit (8))
@@ -147,8 +145,7 @@ ParsedLyrics parseByTheBook (const juce::String& text)
     }
 
     std::stable_sort (result.lines.begin(), result.lines.end(),
-                      [] (const LyricLine& a, const LyricLine& b)
-                      { return a.time < b.time; });
+                      [] (const LyricLine& a, const LyricLine& b) { return a.time < b.time; });
     return result;
 }
 
@@ -177,10 +174,8 @@ TEST (LyricParser, AgreesWithAReadingByTheBookOnRandomTexts)
         ASSERT_EQ (fast.album, slow.album) << text;
         ASSERT_EQ (fast.lines.size(), slow.lines.size()) << text;
 
-        auto sortedByTimeThenText = [] (std::vector<LyricLine> lines)
-        {
-            std::sort (lines.begin(), lines.end(), [] (const LyricLine& a, const LyricLine& b)
-                       { return a.time < b.time || (a.time == b.time && a.text < b.text); });
+        auto sortedByTimeThenText = [] (std::vector<LyricLine> lines) {
+            std::sort (lines.begin(), lines.end(), [] (const LyricLine& a, const LyricLine& b) { return a.time < b.time || (a.time == b.time && a.text < b.text); });
             return lines;
         };
 

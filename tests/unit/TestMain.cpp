@@ -6,8 +6,7 @@ int main (int argc, char** argv)
 {
     // JUCE's X error handlers are only installed for an application; without one, Xlib's own
     // handler would end the process on the first harmless error under Xvfb.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
-    { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;
 
     ::testing::InitGoogleTest (&argc, argv);

@@ -27,8 +27,7 @@ bool runMessageLoopUntil (std::function<bool()> done, int timeoutMs)
 
 void runMessageLoopFor (int ms)
 {
-    runMessageLoopUntil ([]
-                         { return false; },
+    runMessageLoopUntil ([] { return false; },
                          ms);
 }
 } // namespace tamberlin::test

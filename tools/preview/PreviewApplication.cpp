@@ -42,13 +42,11 @@ public:
         transport->setPlaying (options.play);
 
         if (options.playForSeconds >= 0.0)
-            juce::Timer::callAfterDelay (juce::roundToInt (options.playForSeconds * 1000.0), [this]
-                                         { transport->setPlaying (false); });
+            juce::Timer::callAfterDelay (juce::roundToInt (options.playForSeconds * 1000.0), [this] { transport->setPlaying (false); });
 
         if (options.screenshot != juce::File())
             juce::Timer::callAfterDelay (juce::roundToInt (options.screenshotAfterSeconds * 1000.0),
-                                         [this, file = options.screenshot]
-                                         { takeScreenshotAndQuit (file); });
+                                         [this, file = options.screenshot] { takeScreenshotAndQuit (file); });
     }
 
     void shutdown() override

@@ -18,23 +18,20 @@ PreviewComponent::PreviewComponent (juce::AudioProcessor& plugin, PreviewTranspo
     if (editor != nullptr)
         addAndMakeVisible (*editor);
 
-    playButton.onClick = [this]
-    {
+    playButton.onClick = [this] {
         transport.setPlaying (! transport.isPlaying());
         updateTransportControls();
     };
     addAndMakeVisible (playButton);
 
-    rewindButton.onClick = [this]
-    {
+    rewindButton.onClick = [this] {
         transport.setPositionSeconds (0.0);
         updateTransportControls();
     };
     addAndMakeVisible (rewindButton);
 
     positionSlider.setRange (0.0, sliderRangeSeconds);
-    positionSlider.onValueChange = [this]
-    { transport.setPositionSeconds (positionSlider.getValue()); };
+    positionSlider.onValueChange = [this] { transport.setPositionSeconds (positionSlider.getValue()); };
     addAndMakeVisible (positionSlider);
 
     timeLabel.setJustificationType (juce::Justification::centred);

@@ -16,8 +16,7 @@ juce::String PreviewOptions::parse (const juce::StringArray& arguments, PreviewO
         const auto& argument = arguments[i];
         const auto hasValue = i + 1 < arguments.size();
 
-        auto number = [&] (double& target)
-        {
+        auto number = [&] (double& target) {
             target = arguments[++i].getDoubleValue();
             return target >= 0.0;
         };
