@@ -2,6 +2,8 @@
 
 #include "TamberlinTheme.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 namespace
 {
 const int presetFontSizes[] = { 8, 10, 12, 16, 20, 24, 32, 48, 64 };
@@ -64,7 +66,14 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     addAndMakeVisible (lyricsEditor);
 
     fontCombo.setTextWhenNothingSelected ("Font");
-    fontCombo.onChange = [this] {};
+    fontCombo.onChange = [this] {
+        {
+            const juce::ScopedLock lock (processor.stateLock);
+            processor.fontFamily = fontCombo.getText();
+        }
+
+        applyFontSettings();
+    };
     addAndMakeVisible (fontCombo);
 
     sizeCombo.setEditableText (true);
@@ -73,14 +82,49 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     for (const auto size : presetFontSizes)
         sizeCombo.addItem (juce::String (size), size);
 
-    sizeCombo.onChange = [this] {};
+    sizeCombo.onChange = [this] {
+        if (const auto size = fontSizeFromText (sizeCombo.getText()))
+        {
+            {
+                const juce::ScopedLock lock (processor.stateLock);
+                processor.editFontSize = (float) *size;
+            }
+
+            applyFontSettings();
+        }
+    };
     addAndMakeVisible (sizeCombo);
 
-    fontColourButton.onClick = [this] {};
+    fontColourButton.onClick = [this] {
+        showColourPicker (processor.fontColour, fontColourButton, [this] (juce::Colour colour) {
+            {
+                const juce::ScopedLock lock (processor.stateLock);
+                processor.fontColour = colour;
+            }
+
+            applyFontSettings();
+        });
+    };
     addAndMakeVisible (fontColourButton);
-    textBackgroundButton.onClick = [this] {};
+
+    textBackgroundButton.onClick = [this] {
+        showColourPicker (processor.textEditorBackgroundColour, textBackgroundButton, [this] (juce::Colour colour) {
+            {
+                const juce::ScopedLock lock (processor.stateLock);
+                processor.textEditorBackgroundColour = colour;
+            }
+
+            applyFontSettings();
+        });
+    };
     addAndMakeVisible (textBackgroundButton);
-    displayBackgroundButton.onClick = [this] {};
+
+    displayBackgroundButton.onClick = [this] {
+        showColourPicker (processor.displayBackgroundColour, displayBackgroundButton, [this] (juce::Colour colour) {
+            const juce::ScopedLock lock (processor.stateLock);
+            processor.displayBackgroundColour = colour;
+        });
+    };
     addAndMakeVisible (displayBackgroundButton);
 
     insertTimeButton.onClick = [this] { insertTimeButtonClicked(); };
@@ -98,6 +142,10 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
 EditModeComponent::~EditModeComponent()
 {
     lyricsEditor.removeListener (this);
+
+    for (auto& box : openColourPickers)
+        if (box != nullptr)
+            box->dismiss();
 }
 
 void EditModeComponent::resized()
@@ -237,13 +285,203 @@ void EditModeComponent::applyFontSettings()
     repaint();
 }
 
-void EditModeComponent::textEditorTextChanged (juce::TextEditor&) {}
+void EditModeComponent::storeLyricText (const juce::String& text)
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    processor.rawLyricText = text;
+    processor.reparseLyrics();
+}
 
-void EditModeComponent::updateMetadataTagInBuffer (const juce::String&, const juce::String&) {}
+void EditModeComponent::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (suppressTextChange || &editor != &lyricsEditor)
+        return;
 
-void EditModeComponent::showColourPicker (juce::Colour, juce::Button&, std::function<void (juce::Colour)>) {}
+    const juce::ScopedLock lock (processor.stateLock);
+    storeLyricText (lyricsEditor.getText());
 
-void EditModeComponent::insertTimeButtonClicked() {}
+    suppressTextChange = true;
+    titleEditor.setText (processor.editableTitle, false);
+    artistEditor.setText (processor.editableArtist, false);
+    albumEditor.setText (processor.editableAlbum, false);
+    suppressTextChange = false;
+}
+
+std::optional<int> EditModeComponent::fontSizeFromText (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const auto negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    // Saturates rather than wraps, so a long run of digits is a large size, not a random one.
+    juce::int64 value = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = juce::jmin ((juce::int64) std::numeric_limits<int>::max(), value * 10 + (*p - '0'));
+
+    if (negative || value <= 0)
+        return {};
+
+    return juce::jlimit (6, 200, (int) value);
+}
+
+void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, const juce::String& value)
+{
+    const juce::ScopedLock lock (processor.stateLock);
+
+    juce::StringArray lines;
+    lines.addLines (processor.rawLyricText);
+
+    const auto prefix = "[" + tag + ":";
+    const auto newLine = prefix + value + "]";
+    bool replaced = false;
+
+    for (auto& line : lines)
+    {
+        if (line.trim().startsWithIgnoreCase (prefix))
+        {
+            line = newLine;
+            replaced = true;
+            break;
+        }
+    }
+
+    if (! replaced)
+        lines.insert (0, newLine);
+
+    const auto text = lines.joinIntoString ("\n");
+
+    suppressTextChange = true;
+    lyricsEditor.setText (text, false);
+    suppressTextChange = false;
+
+    storeLyricText (text);
+}
+
+namespace
+{
+/** A colour selector that reports every colour the user picks. */
+class ColourPickerContent : public juce::Component,
+                            private juce::ChangeListener
+{
+public:
+    ColourPickerContent (juce::Colour initialColour, std::function<void (juce::Colour)> callback)
+        : onColourChanged (std::move (callback))
+    {
+        selector.setCurrentColour (initialColour);
+        selector.addChangeListener (this);
+        addAndMakeVisible (selector);
+        setSize (300, 400);
+    }
+
+    ~ColourPickerContent() override
+    {
+        selector.removeChangeListener (this);
+    }
+
+    void resized() override
+    {
+        selector.setBounds (0, 0, getWidth(), getHeight());
+    }
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        if (onColourChanged)
+            onColourChanged (selector.getCurrentColour());
+    }
+
+    juce::ColourSelector selector { juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders | juce::ColourSelector::showColourspace };
+    std::function<void (juce::Colour)> onColourChanged;
+};
+} // namespace
+
+void EditModeComponent::showColourPicker (juce::Colour initialColour, juce::Button& anchor, std::function<void (juce::Colour)> onColourChanged)
+{
+    // The pop-up is a window of its own and may be answered after the panel has gone.
+    auto deliver = [panel = juce::Component::SafePointer<EditModeComponent> (this), callback = std::move (onColourChanged)] (juce::Colour colour) {
+        if (panel == nullptr)
+            return;
+
+        if (callback)
+            callback (colour);
+
+        panel->repaint();
+    };
+
+    auto content = std::make_unique<ColourPickerContent> (initialColour, std::move (deliver));
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), anchor.getScreenBounds(), nullptr);
+
+    openColourPickers.erase (std::remove (openColourPickers.begin(), openColourPickers.end(), nullptr), openColourPickers.end());
+    openColourPickers.emplace_back (&box);
+}
+
+juce::String EditModeComponent::stampFor (double seconds)
+{
+    const auto total = juce::roundToInt (seconds * 100.0);
+    return juce::String::formatted ("[%02d:%02d.%02d]", total / 6000, (total / 100) % 60, total % 100);
+}
+
+juce::String EditModeComponent::stampLine (const juce::String& text, int caret, const juce::String& stamp, bool openNewLine, int& newCaret)
+{
+    caret = juce::jlimit (0, text.length(), caret);
+
+    int start = caret;
+    while (start > 0 && text[start - 1] != '\n')
+        --start;
+
+    int end = caret;
+    while (end < text.length() && text[end] != '\n')
+        ++end;
+
+    auto line = text.substring (start, end);
+
+    auto isDigit = [&line] (int i) { return line[i] >= '0' && line[i] <= '9'; };
+    const auto hasStamp = line.length() >= 10 && line[0] == '[' && line[3] == ':' && line[6] == '.' && line[9] == ']'
+                          && isDigit (1) && isDigit (2) && isDigit (4) && isDigit (5) && isDigit (7) && isDigit (8);
+
+    auto newLine = stamp + (hasStamp ? line.substring (10) : line);
+    auto advance = stamp.length();
+
+    if (openNewLine)
+    {
+        newLine += "\n";
+        advance = newLine.length();
+    }
+
+    newCaret = start + advance;
+    return text.substring (0, start) + newLine + text.substring (end);
+}
+
+void EditModeComponent::insertTimeButtonClicked()
+{
+    auto* playHead = processor.getPlayHead();
+
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    const auto time = position->getTimeInSeconds();
+
+    // A host that passes no transport can leave a time that is not a number; it is no time.
+    if (! time.hasValue() || std::isnan (*time) || *time < 0.0)
+        return;
+
+    int newCaret = 0;
+    const auto text = stampLine (lyricsEditor.getText(), lyricsEditor.getCaretPosition(), stampFor (*time),
+                                 holdEditModeToggle.getToggleState(), newCaret);
+
+    lyricsEditor.setText (text, false);
+    storeLyricText (text);
+    lyricsEditor.setCaretPosition (newCaret);
+    lyricsEditor.grabKeyboardFocus();
+}
 
 void EditModeComponent::loadLrcButtonClicked() {}
 

@@ -82,6 +82,22 @@ public:
         for a user's edit. */
     bool suppressTextChange = false;
 
+    /** The size a text typed or picked in the size box asks for, or nothing when it does not start
+        with a positive whole number. Sizes are kept between 6 and 200. */
+    static std::optional<int> fontSizeFromText (const juce::String& text);
+
+    /** The lyric text after stamping the line at `caret` with `stamp`; `newCaret` is where the
+        caret goes. With `openNewLine`, a fresh line is opened below the stamped one. */
+    static juce::String stampLine (const juce::String& text, int caret, const juce::String& stamp, bool openNewLine, int& newCaret);
+
+    /** The stamp for a play-head time: [mm:ss.xx], with minutes growing past two digits. */
+    static juce::String stampFor (double seconds);
+
 private:
+    void storeLyricText (const juce::String& text);
+
+    /** Pop-ups still open, closed with the panel so that none outlives the window. */
+    std::vector<juce::Component::SafePointer<juce::CallOutBox>> openColourPickers;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditModeComponent)
 };

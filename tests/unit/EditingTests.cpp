@@ -1,0 +1,346 @@
+#include "TestPlayHead.h"
+#include "ui/EditModeComponent.h"
+#include "ui/TamberlinLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+using tamberlin::test::runMessageLoopFor;
+using tamberlin::test::runMessageLoopUntil;
+using tamberlin::test::TestPlayHead;
+
+namespace
+{
+struct PanelFixture : ::testing::Test
+{
+    TamberlinAudioProcessor processor;
+    TestPlayHead playHead;
+    std::unique_ptr<EditModeComponent> panel;
+
+    void SetUp() override
+    {
+        processor.setPlayHead (&playHead);
+        panel = std::make_unique<EditModeComponent> (processor);
+        panel->setSize (820, 670);
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        processor.setPlayHead (nullptr);
+    }
+
+    /** Puts a lyric text into the processor the way a restored project does, and rebuilds the panel. */
+    void startWith (const juce::String& text)
+    {
+        processor.rawLyricText = text;
+        processor.reparseLyrics();
+        panel = std::make_unique<EditModeComponent> (processor);
+        panel->setSize (820, 670);
+    }
+
+    /** Types into a text editor as a user would and waits for its change callbacks. */
+    static void type (juce::TextEditor& editor, const juce::String& text)
+    {
+        editor.insertTextAtCaret (text);
+        runMessageLoopFor (20);
+    }
+};
+} // namespace
+
+TEST_F (PanelFixture, TypingReachesTheProcessorAndFillsTheSongFields)
+{
+    type (panel->lyricsEditor, "[00:01.00]first line\n[ar:Some");
+    EXPECT_EQ (processor.rawLyricText, "[00:01.00]first line\n[ar:Some");
+    ASSERT_EQ (processor.parsedLyrics.lines.size(), 1u);
+    EXPECT_EQ (processor.parsedLyrics.lines[0].text, "first line");
+    EXPECT_EQ (panel->artistEditor.getText(), "") << "not a tag until its bracket closes";
+
+    type (panel->lyricsEditor, "one]");
+    EXPECT_EQ (panel->artistEditor.getText(), "Someone");
+    EXPECT_EQ (processor.editableArtist, "Someone");
+
+    panel->lyricsEditor.setText ("[00:01.00]first line", true);
+    runMessageLoopFor (20);
+    EXPECT_EQ (processor.rawLyricText, "[00:01.00]first line");
+    EXPECT_EQ (panel->artistEditor.getText(), "Someone") << "deleting the tag line leaves the field";
+    EXPECT_EQ (processor.editableArtist, "Someone");
+}
+
+TEST_F (PanelFixture, FontBoxListsAndSelectsTheStoredFamily)
+{
+    const auto systemFonts = juce::Font::findAllTypefaceNames();
+    ASSERT_FALSE (systemFonts.isEmpty());
+    const auto systemFamily = systemFonts[0];
+
+    struct Case
+    {
+        juce::String family;
+        bool selected;
+    };
+    const Case cases[] = {
+        { "<Sans-Serif>", true },
+        { systemFamily, true },
+        { systemFamily.toLowerCase() == systemFamily ? systemFamily.toUpperCase() : systemFamily.toLowerCase(), true },
+        { "No Such Typeface", true },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.family);
+        processor.fontFamily = c.family;
+        panel->refreshFromProcessor();
+
+        auto& box = panel->fontCombo;
+        int matches = 0, empties = 0;
+
+        for (int i = 0; i < box.getNumItems(); ++i)
+        {
+            matches += box.getItemText (i) == c.family ? 1 : 0;
+            empties += box.getItemText (i).isEmpty() ? 1 : 0;
+        }
+
+        EXPECT_EQ (empties, 0);
+        EXPECT_EQ (matches, c.selected ? 1 : 0);
+        EXPECT_EQ (box.getSelectedId() != 0, c.selected);
+        EXPECT_EQ (box.getText(), c.family);
+        EXPECT_GE (box.getNumItems(), systemFonts.size());
+    }
+}
+
+TEST_F (PanelFixture, SizeBoxTakesPositiveWholeNumbersWithinLimits)
+{
+    struct Case
+    {
+        const char* typed;
+        float stored;
+    };
+    const Case cases[] = {
+        { "0", 16.0f },
+        { "-5", 16.0f },
+        { "large", 16.0f },
+        { "3", 6.0f },
+        { "250", 200.0f },
+        { "  18", 18.0f },
+        { "7.5", 7.0f },
+        { "12pt", 12.0f },
+        { "+20", 20.0f },
+        { "99999999999", 200.0f },
+        { "48", 48.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        processor.editFontSize = 16.0f;
+        panel->sizeCombo.setText ("16", juce::dontSendNotification);
+
+        panel->sizeCombo.setText (c.typed, juce::sendNotification);
+        runMessageLoopFor (20);
+
+        EXPECT_EQ (processor.editFontSize, c.stored);
+        EXPECT_EQ (panel->lyricsEditor.getFont().getHeight(), c.stored);
+    }
+
+    processor.editFontSize = 17.0f;
+    panel->refreshFromProcessor();
+    EXPECT_EQ (panel->sizeCombo.getText(), "17");
+    EXPECT_EQ (panel->sizeCombo.getSelectedId(), 0);
+
+    processor.editFontSize = 16.9f;
+    panel->refreshFromProcessor();
+    EXPECT_EQ (panel->sizeCombo.getSelectedId(), 16) << "the shown size is truncated";
+}
+
+TEST_F (PanelFixture, ANewFontColourRecoloursTheTextAlreadyThere)
+{
+    processor.editFontSize = 40.0f;
+    processor.textEditorBackgroundColour = juce::Colours::black;
+    startWith ("MMMM WWWW");
+
+    auto countNear = [this] (juce::Colour colour) {
+        const auto image = panel->lyricsEditor.createComponentSnapshot (panel->lyricsEditor.getLocalBounds(), true, 1.0f);
+        int count = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getRed() > 200 && std::abs ((int) image.getPixelAt (x, y).getGreen() - (int) colour.getGreen()) < 30
+                    && image.getPixelAt (x, y).getBlue() < 40)
+                    ++count;
+
+        return count;
+    };
+
+    EXPECT_EQ (countNear (juce::Colours::red), 0);
+
+    processor.fontColour = juce::Colours::red;
+    panel->applyFontSettings();
+    EXPECT_GT (countNear (juce::Colours::red), 100);
+    EXPECT_EQ (panel->lyricsEditor.findColour (juce::TextEditor::textColourId), juce::Colours::red);
+}
+
+TEST_F (PanelFixture, SongFieldsRewriteTheirTagLines)
+{
+    struct Case
+    {
+        const char* before;
+        const char* field;
+        const char* typed;
+        const char* after;
+        const char* titleAfter;
+    };
+
+    const Case cases[] = {
+        { "", "ti", "Song", "[ti:Song]", "Song" },
+        { "a\n", "ti", "X", "[ti:X]\na\n", "X" },
+        { "a\r\nb\rc", "ar", "Me", "[ar:Me]\na\nb\nc", "" },
+        { "  [TI:Old Title]  \nx", "ti", "New", "[ti:New]\nx", "New" },
+        { "[ti:Old][00:01.00]la la\nx", "ti", "T", "[ti:T]\nx", "T" },
+        { "[ti:Unfinished\nx", "ti", "T", "[ti:T]\nx", "T" },
+        { "[00:01.00][ti:Old]\nx", "ti", "T", "[ti:T]\n[00:01.00][ti:Old]\nx", "T" },
+        { "[ti:A]\n[ti:B]", "ti", "C", "[ti:C]\n[ti:B]", "B" },
+        { "[ ti :Old]", "ti", "New", "[ti:New]\n[ ti :Old]", "Old" },
+        { "[ti:Old]", "ti", "", "[ti:]", "Old" },
+        { "[ti:T]\n[al:A]", "ar", "Z", "[ar:Z]\n[ti:T]\n[al:A]", "T" },
+        { "[al:A]", "al", "x]:y", "[al:x]:y]", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.before).replace ("\n", "\\n").replace ("\r", "\\r") + " / " + c.field + " / " + c.typed);
+        processor.editableTitle = {};
+        startWith (c.before);
+
+        auto& field = juce::String (c.field) == "ti" ? panel->titleEditor : juce::String (c.field) == "ar" ? panel->artistEditor
+                                                                                                           : panel->albumEditor;
+        field.setText (c.typed, true);
+        runMessageLoopFor (20);
+
+        EXPECT_EQ (processor.rawLyricText, c.after);
+        EXPECT_EQ (panel->lyricsEditor.getText(), c.after);
+        EXPECT_EQ (field.getText(), c.typed) << "the field keeps what was typed";
+        EXPECT_EQ (processor.editableTitle, c.titleAfter);
+    }
+}
+
+TEST_F (PanelFixture, TypingATitleKeyByKeyRewritesOneLine)
+{
+    for (const auto* expected : { "[ti:S]", "[ti:So]", "[ti:Son]", "[ti:Song]" })
+    {
+        type (panel->titleEditor, juce::String::charToString (juce::String (expected)[juce::String (expected).length() - 2]));
+        EXPECT_EQ (processor.rawLyricText, expected);
+    }
+
+    type (panel->artistEditor, "Me");
+    EXPECT_EQ (processor.rawLyricText, "[ar:Me]\n[ti:Song]");
+    EXPECT_EQ (processor.editableTitle, "Song");
+    EXPECT_EQ (processor.editableArtist, "Me");
+}
+
+TEST_F (PanelFixture, InsertTimeStampsTheCaretsLine)
+{
+    struct Case
+    {
+        const char* text;
+        int caret;
+        double time;
+        bool hold;
+        const char* after;
+        int caretAfter;
+    };
+
+    const Case cases[] = {
+        { "", 0, 0.0, false, "[00:00.00]", 10 },
+        { "", 0, 0.0, true, "[00:00.00]\n", 11 },
+        { "Hello world", 5, 65.432, false, "[01:05.43]Hello world", 10 },
+        { "[00:10.00]Hello", 3, 12.345, false, "[00:12.34]Hello", 10 },
+        { "[00:10.00]", 10, 0.125, false, "[00:00.12]", 10 },
+        { "x", 1, 0.135, false, "[00:00.14]x", 10 },
+        { "x", 0, 59.996, false, "[01:00.00]x", 10 },
+        { "x", 0, 6000.0, false, "[100:00.00]x", 11 },
+        { "[100:00.00]x", 0, 1.0, false, "[00:01.00][100:00.00]x", 10 },
+        { "[1:02.03]x", 0, 1.0, false, "[00:01.00][1:02.03]x", 10 },
+        { "[01:02.030]x", 0, 1.0, false, "[00:01.00][01:02.030]x", 10 },
+        { "[ti:Song]", 4, 1.0, false, "[00:01.00][ti:Song]", 10 },
+        { "[00:01.00][00:02.00]x", 0, 5.0, false, "[00:05.00][00:02.00]x", 10 },
+        { "  [00:01.00]x", 0, 5.0, false, "[00:05.00]  [00:01.00]x", 10 },
+        { "a\nb\nc", 2, 5.0, false, "a\n[00:05.00]b\nc", 12 },
+        { "a\nb\nc", 1, 5.0, false, "[00:05.00]a\nb\nc", 10 },
+        { "a\nb\nc", 3, 5.0, true, "a\n[00:05.00]b\n\nc", 14 },
+        // JUCE's text editor keeps CR LF as a plain line feed, and the stamp is made on its text.
+        { "a\r\nb", 0, 5.0, false, "[00:05.00]a\nb", 10 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.text).replace ("\n", "\\n") + " @ " + juce::String (c.caret) + ", " + juce::String (c.time));
+        startWith (c.text);
+        panel->holdEditModeToggle.setToggleState (c.hold, juce::dontSendNotification);
+        panel->lyricsEditor.setCaretPosition (c.caret);
+        playHead.set (false, c.time);
+
+        panel->insertTimeButton.triggerClick();
+        runMessageLoopFor (20);
+
+        EXPECT_EQ (panel->lyricsEditor.getText(), c.after);
+        EXPECT_EQ (processor.rawLyricText, c.after);
+        EXPECT_EQ (panel->lyricsEditor.getCaretPosition(), c.caretAfter);
+    }
+}
+
+TEST_F (PanelFixture, InsertTimeIgnoresTheSelectionAndIsSavedAtOnce)
+{
+    startWith ("one\ntwo");
+    panel->lyricsEditor.setHighlightedRegion ({ 0, 6 });
+    playHead.set (true, 3.0);
+
+    panel->insertTimeButton.triggerClick();
+    runMessageLoopFor (20);
+
+    EXPECT_EQ (processor.rawLyricText, "one\n[00:03.00]two") << "only the caret, at the selection's end, counts";
+    EXPECT_TRUE (panel->lyricsEditor.getHighlightedRegion().isEmpty());
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    EXPECT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9).contains ("[00:03.00]two"));
+    ASSERT_EQ (processor.parsedLyrics.lines.size(), 1u);
+    EXPECT_EQ (processor.parsedLyrics.lines[0].time, 3.0);
+}
+
+TEST_F (PanelFixture, InsertTimeWithoutAUsableTimeChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool hasPlayHead;
+        bool hasPosition;
+        juce::Optional<double> time;
+    };
+    const Case cases[] = {
+        { "no play head", false, true, 1.0 },
+        { "no position", true, false, 1.0 },
+        { "no time", true, true, {} },
+        { "negative time", true, true, -0.5 },
+        { "time not a number", true, true, std::numeric_limits<double>::quiet_NaN() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        startWith ("line");
+        panel->lyricsEditor.setCaretPosition (2);
+        playHead.set (true, c.time);
+
+        if (! c.hasPosition)
+            playHead.position = {};
+
+        processor.setPlayHead (c.hasPlayHead ? &playHead : nullptr);
+
+        panel->insertTimeButton.triggerClick();
+        runMessageLoopFor (20);
+
+        EXPECT_EQ (panel->lyricsEditor.getText(), "line");
+        EXPECT_EQ (processor.rawLyricText, "line");
+        EXPECT_EQ (panel->lyricsEditor.getCaretPosition(), 2);
+    }
+}

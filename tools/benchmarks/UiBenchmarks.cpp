@@ -1,0 +1,106 @@
+#include "AllocationCounter.h"
+#include "ui/TamberlinAudioProcessorEditor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+struct FixedPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSeconds (12.0);
+        return info;
+    }
+};
+
+juce::String makeLyrics (int numLines)
+{
+    juce::String text ("[ti:Lantern Song]\n[ar:The Wrenfield Choir]\n[al:Demo Sessions]\n");
+
+    for (int i = 0; i < numLines; ++i)
+        text << juce::String::formatted ("[%02d:%02d.%02d]", (i * 3 / 60) % 100, (i * 3) % 60, i % 100)
+             << "We carry what we can and leave the rest behind\n";
+
+    return text;
+}
+
+void displayTickWithNothingToChange (benchmark::State& state)
+{
+    TamberlinAudioProcessor processor;
+    FixedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.rawLyricText = makeLyrics (80);
+    processor.reparseLyrics();
+
+    DisplayModeComponent display (processor);
+    display.setSize (820, 670);
+    display.refreshFromProcessor();
+
+    const auto allocationsBefore = AllocationCounter::count();
+
+    for (auto _ : state)
+        display.refreshFromProcessor();
+
+    state.counters["allocations per tick"] = benchmark::Counter ((double) (AllocationCounter::count() - allocationsBefore),
+                                                                 benchmark::Counter::kAvgIterations);
+    processor.setPlayHead (nullptr);
+}
+
+BENCHMARK (displayTickWithNothingToChange)->Unit (benchmark::kMicrosecond);
+
+void openEditor (benchmark::State& state)
+{
+    TamberlinAudioProcessor processor;
+    processor.rawLyricText = makeLyrics (80);
+    processor.reparseLyrics();
+
+    for (auto _ : state)
+        TamberlinAudioProcessorEditor editor (processor);
+}
+
+BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
+
+void lyricKeystroke (benchmark::State& state)
+{
+    TamberlinAudioProcessor processor;
+    processor.rawLyricText = makeLyrics ((int) state.range (0));
+    processor.reparseLyrics();
+
+    EditModeComponent panel (processor);
+    panel.setSize (820, 670);
+    panel.lyricsEditor.setCaretPosition (panel.lyricsEditor.getTotalNumChars());
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        panel.lyricsEditor.insertTextAtCaret ("x");
+        state.ResumeTiming();
+
+        panel.textEditorTextChanged (panel.lyricsEditor);
+    }
+}
+
+BENCHMARK (lyricKeystroke)->Arg (80)->Arg (2000)->Unit (benchmark::kMicrosecond);
+
+void titleKeystroke (benchmark::State& state)
+{
+    TamberlinAudioProcessor processor;
+    processor.rawLyricText = makeLyrics ((int) state.range (0));
+    processor.reparseLyrics();
+
+    EditModeComponent panel (processor);
+    panel.setSize (820, 670);
+    juce::String title ("Lantern Song");
+
+    for (auto _ : state)
+    {
+        title << "x";
+        panel.updateMetadataTagInBuffer ("ti", title);
+    }
+}
+
+BENCHMARK (titleKeystroke)->Arg (2000)->Unit (benchmark::kMillisecond);
+} // namespace
