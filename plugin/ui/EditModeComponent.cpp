@@ -483,8 +483,101 @@ void EditModeComponent::insertTimeButtonClicked()
     lyricsEditor.grabKeyboardFocus();
 }
 
-void EditModeComponent::loadLrcButtonClicked() {}
+namespace
+{
+void showFileWarning (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withTitle (title)
+                                      .withMessage (message)
+                                      .withButton ("OK")
+                                      .withAssociatedComponent (nullptr),
+                                  nullptr);
+}
+} // namespace
 
-void EditModeComponent::beginLoadLrcFileChooser() {}
+void EditModeComponent::loadLrcButtonClicked()
+{
+    juce::Component::SafePointer<EditModeComponent> panel (this);
 
-void EditModeComponent::saveLrcButtonClicked() {}
+    // With two buttons, JUCE returns 1 for the first ("Load") and 0 for the last ("Cancel"), as
+    // it does for a dismissed dialog.
+    constexpr int loadResult = 1;
+
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withTitle ("Load LRC File")
+                                      .withMessage ("Loading a file will replace the current lyric text and metadata. This cannot be undone. Continue?")
+                                      .withButton ("Load")
+                                      .withButton ("Cancel")
+                                      .withAssociatedComponent (nullptr),
+                                  [panel] (int result) {
+                                      if (result != loadResult)
+                                          return;
+
+                                      juce::Timer::callAfterDelay (150, [panel] {
+                                          if (panel != nullptr)
+                                              panel->beginLoadLrcFileChooser();
+                                      });
+                                  });
+}
+
+void EditModeComponent::beginLoadLrcFileChooser()
+{
+    auto chooser = std::make_shared<juce::FileChooser> ("Load LRC File", juce::File(), "*.lrc", useNativeFileChoosers);
+    juce::Component::SafePointer<EditModeComponent> panel (this);
+
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [chooser, panel] (const juce::FileChooser& fileChooser) {
+                              const auto file = fileChooser.getResult();
+
+                              if (panel != nullptr && file != juce::File())
+                                  panel->loadLrcFile (file);
+                          });
+}
+
+void EditModeComponent::loadLrcFile (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+    {
+        showFileWarning ("Load LRC File", "Couldn't open \"" + file.getFullPathName() + "\" for reading.");
+        return;
+    }
+
+    storeLyricText (in.readEntireStreamAsString());
+    refreshFromProcessor();
+}
+
+void EditModeComponent::saveLrcButtonClicked()
+{
+    auto chooser = std::make_shared<juce::FileChooser> ("Save LRC File", juce::File(), "*.lrc", useNativeFileChoosers);
+    juce::Component::SafePointer<EditModeComponent> panel (this);
+
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [chooser, panel] (const juce::FileChooser& fileChooser) {
+                              const auto file = fileChooser.getResult();
+
+                              if (panel != nullptr && file != juce::File())
+                                  panel->saveLrcFile (file);
+                          });
+}
+
+void EditModeComponent::saveLrcFile (juce::File file)
+{
+    if (! file.hasFileExtension ("lrc"))
+        file = file.withFileExtension ("lrc");
+
+    juce::String text;
+
+    {
+        const juce::ScopedLock lock (processor.stateLock);
+        text = processor.rawLyricText;
+    }
+
+    if (! file.replaceWithText (text, false, false, "\r\n"))
+        showFileWarning ("Save LRC File", "Couldn't write to \"" + file.getFullPathName() + "\".");
+}

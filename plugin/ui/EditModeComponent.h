@@ -47,6 +47,16 @@ public:
     /** Lets the user name a file and writes the lyric text to it. */
     void saveLrcButtonClicked();
 
+    /** Replaces the lyric text with a file's contents; warns when the file cannot be read. */
+    void loadLrcFile (const juce::File& file);
+
+    /** Writes the lyric text to `file`, given the extension .lrc; warns when that fails. */
+    void saveLrcFile (juce::File file);
+
+    /** Whether file choosers use the desktop's own dialogs where there are any. Tests turn it off
+        to drive JUCE's dialog. */
+    static inline bool useNativeFileChoosers = true;
+
     TamberlinAudioProcessor& processor;
     juce::Rectangle<int> headerArea;
 

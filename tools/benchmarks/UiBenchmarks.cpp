@@ -104,3 +104,36 @@ void titleKeystroke (benchmark::State& state)
 
 BENCHMARK (titleKeystroke)->Arg (2000)->Unit (benchmark::kMillisecond);
 } // namespace
+// For reference: what JUCE's text editor itself costs on the 2,000-line text, which bounds
+// every edit that changes the lyric editor's contents.
+namespace
+{
+void textEditorSetText (benchmark::State& state)
+{
+    TamberlinAudioProcessor processor;
+    EditModeComponent panel (processor);
+    panel.setSize (820, 670);
+    auto text = makeLyrics (2000);
+
+    for (auto _ : state)
+    {
+        text << "x";
+        panel.lyricsEditor.setText (text, false);
+    }
+}
+
+BENCHMARK (textEditorSetText)->Unit (benchmark::kMillisecond);
+
+void textEditorInsertCharacter (benchmark::State& state)
+{
+    TamberlinAudioProcessor processor;
+    processor.rawLyricText = makeLyrics (2000);
+    EditModeComponent panel (processor);
+    panel.setSize (820, 670);
+
+    for (auto _ : state)
+        panel.lyricsEditor.insertTextAtCaret ("x");
+}
+
+BENCHMARK (textEditorInsertCharacter)->Unit (benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,364 @@
+// Loading and saving drive JUCE's own dialogs, which are desktop windows: these tests need an
+// X display and run under xvfb-run.
+
+#include "TestPlayHead.h"
+#include "ui/TamberlinAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+using tamberlin::test::runMessageLoopFor;
+using tamberlin::test::runMessageLoopUntil;
+
+namespace
+{
+template <typename Type>
+Type* findOnDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        std::function<Type*(juce::Component&)> search = [&search] (juce::Component& c) -> Type* {
+            if (auto* found = dynamic_cast<Type*> (&c))
+                return found;
+
+            for (auto* child : c.getChildren())
+                if (auto* found = search (*child))
+                    return found;
+
+            return nullptr;
+        };
+
+        if (auto* found = search (*desktop.getComponent (i)))
+            return found;
+    }
+
+    return nullptr;
+}
+
+bool click (juce::Component& root, const juce::String& buttonText)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == buttonText)
+        {
+            button->triggerClick();
+            return true;
+        }
+
+        if (click (*child, buttonText))
+            return true;
+    }
+
+    return false;
+}
+
+juce::Component* dialogHolding (juce::Component* inner)
+{
+    return inner != nullptr ? inner->getTopLevelComponent() : nullptr;
+}
+
+juce::MemoryBlock bytes (const char* data, size_t size)
+{
+    return juce::MemoryBlock (data, size);
+}
+
+juce::MemoryBlock bytes (const char* text)
+{
+    return bytes (text, std::strlen (text));
+}
+
+struct LrcFiles : ::testing::Test
+{
+    TamberlinAudioProcessor processor;
+    std::unique_ptr<TamberlinAudioProcessorEditor> editor;
+    juce::TemporaryFile folderHolder;
+    juce::File folder;
+
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            FAIL() << "this test needs an X display: run it under xvfb-run -a";
+
+        EditModeComponent::useNativeFileChoosers = false;
+        folder = folderHolder.getFile();
+        ASSERT_TRUE (folder.createDirectory());
+
+        processor.rawLyricText = "[ti:Previous]\n[ar:Old Artist]\n[al:Old Album]\n[00:01.00]old";
+        processor.reparseLyrics();
+
+        editor = std::make_unique<TamberlinAudioProcessorEditor> (processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        runMessageLoopFor (30);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        closeDialogs();
+        folder.deleteRecursively();
+    }
+
+    static void closeDialogs()
+    {
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            if (auto* alert = findOnDesktop<juce::AlertWindow>())
+                alert->exitModalState (0);
+            else if (auto* browser = findOnDesktop<juce::FileBrowserComponent>())
+                click (*dialogHolding (browser), "Cancel");
+            else
+                return;
+
+            runMessageLoopFor (30);
+        }
+    }
+
+    EditModeComponent& panel() { return editor->getEditModeComponent(); }
+
+    juce::File write (const juce::String& name, const juce::MemoryBlock& content)
+    {
+        // JUCE's replaceWithData deletes the file when given no bytes, so empty files are made apart.
+        auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.deleteFile() && file.create().wasOk());
+        EXPECT_TRUE (content.isEmpty() || file.replaceWithData (content.getData(), content.getSize()));
+        return file;
+    }
+
+    juce::AlertWindow* waitForAlert()
+    {
+        runMessageLoopUntil ([] { return findOnDesktop<juce::AlertWindow>() != nullptr; });
+        return findOnDesktop<juce::AlertWindow>();
+    }
+
+    juce::FileBrowserComponent* waitForBrowser (int timeoutMs = 2000)
+    {
+        runMessageLoopUntil ([] { return findOnDesktop<juce::FileBrowserComponent>() != nullptr; }, timeoutMs);
+        return findOnDesktop<juce::FileBrowserComponent>();
+    }
+
+    void expectPreviousSongUnchanged()
+    {
+        EXPECT_EQ (processor.rawLyricText, "[ti:Previous]\n[ar:Old Artist]\n[al:Old Album]\n[00:01.00]old");
+        EXPECT_EQ (processor.editableTitle, "Previous");
+        EXPECT_EQ (panel().lyricsEditor.getText(), processor.rawLyricText);
+    }
+};
+} // namespace
+
+TEST_F (LrcFiles, LoadAsksFirstThenOpensTheChooserAndReadsTheFile)
+{
+    const auto file = write ("song.lrc", bytes ("[ti:Loaded]\n[00:02.00]new line"));
+
+    panel().loadLrcButton.triggerClick();
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Load LRC File");
+    EXPECT_TRUE (alert->getDescription().contains ("Loading a file will replace the current lyric text and metadata. This cannot be undone. Continue?"));
+
+    const auto answered = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (click (*alert, "Load"));
+
+    auto* browser = waitForBrowser();
+    ASSERT_NE (browser, nullptr);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - answered, 140.0) << "the chooser opens after a short delay";
+    EXPECT_EQ (dialogHolding (browser)->getName(), "Load LRC File");
+
+    browser->setRoot (folder);
+    browser->setFileName (file.getFileName());
+    ASSERT_TRUE (click (*dialogHolding (browser), "Open"));
+
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return processor.editableTitle == "Loaded"; }));
+    EXPECT_EQ (processor.rawLyricText, "[ti:Loaded]\n[00:02.00]new line");
+    EXPECT_EQ (panel().titleEditor.getText(), "Loaded");
+    EXPECT_EQ (panel().artistEditor.getText(), "Old Artist");
+    EXPECT_EQ (panel().lyricsEditor.getText(), processor.rawLyricText);
+    ASSERT_EQ (processor.parsedLyrics.lines.size(), 1u);
+}
+
+TEST_F (LrcFiles, CancelOrADismissedChooserChangesNothing)
+{
+    panel().loadLrcButton.triggerClick();
+    ASSERT_TRUE (click (*waitForAlert(), "Cancel"));
+    EXPECT_EQ (waitForBrowser (500), nullptr) << "Cancel opens no chooser";
+
+    panel().loadLrcButton.triggerClick();
+    ASSERT_TRUE (click (*waitForAlert(), "Load"));
+    auto* browser = waitForBrowser();
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (click (*dialogHolding (browser), "Cancel"));
+    runMessageLoopFor (100);
+
+    expectPreviousSongUnchanged();
+}
+
+TEST_F (LrcFiles, ClosingTheWindowDuringTheQuestionOpensNothing)
+{
+    panel().loadLrcButton.triggerClick();
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+
+    editor.reset();
+    ASSERT_TRUE (click (*alert, "Load"));
+
+    EXPECT_EQ (waitForBrowser (500), nullptr);
+    EXPECT_EQ (processor.editableTitle, "Previous");
+}
+
+TEST_F (LrcFiles, LoadingDecodesTheFileAndKeepsSongInformationTheFileLacks)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock content;
+        const char* text;
+        const char* title;
+        const char* artist;
+    };
+
+    const char utf16le[] = "\xff\xfe[\0t\0i\0:\0W\0i\0d\0e\0]\0";
+    const char utf16be[] = "\xfe\xff\0[\0t\0i\0:\0W\0i\0d\0e\0]";
+
+    const Case cases[] = {
+        { "empty file", {}, "", "Previous", "Old Artist" },
+        { "title only", bytes ("[ti:Only Title]\n"), "[ti:Only Title]\n", "Only Title", "Old Artist" },
+        { "CR LF kept", bytes ("[ar:Crlf]\r\n[00:01.00]a\r\n"), "[ar:Crlf]\r\n[00:01.00]a\r\n", "Previous", "Crlf" },
+        { "UTF-8 byte-order mark dropped", bytes ("\xef\xbb\xbf[ar:Bom]"), "[ar:Bom]", "Previous", "Bom" },
+        { "UTF-16 little-endian", bytes (utf16le, sizeof (utf16le) - 1), "[ti:Wide]", "Wide", "Old Artist" },
+        { "UTF-16 big-endian", bytes (utf16be, sizeof (utf16be) - 1), "[ti:Wide]", "Wide", "Old Artist" },
+        { "not UTF-8", bytes ("[ti:Caf\xe9]"), "[ti:Caf\xc3\xa9]", "Caf\xc3\xa9", "Old Artist" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.rawLyricText = "[ti:Previous]\n[ar:Old Artist]";
+        processor.reparseLyrics();
+
+        panel().loadLrcFile (write ("case.lrc", c.content));
+
+        EXPECT_EQ (processor.rawLyricText, juce::String::fromUTF8 (c.text));
+        EXPECT_EQ (processor.editableTitle, juce::String::fromUTF8 (c.title));
+        EXPECT_EQ (processor.editableArtist, c.artist);
+        EXPECT_EQ (panel().titleEditor.getText(), juce::String::fromUTF8 (c.title));
+        EXPECT_EQ (panel().artistEditor.getText(), c.artist);
+        EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr);
+    }
+}
+
+TEST_F (LrcFiles, AFileThatCannotBeOpenedGivesAWarningAndChangesNothing)
+{
+    const auto missing = folder.getChildFile ("no such folder").getChildFile ("song.lrc");
+    panel().loadLrcFile (missing);
+
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Load LRC File");
+    EXPECT_TRUE (alert->getDescription().contains ("Couldn't open \"" + missing.getFullPathName() + "\" for reading."))
+        << alert->getDescription();
+    expectPreviousSongUnchanged();
+    EXPECT_TRUE (click (*alert, "OK"));
+}
+
+TEST_F (LrcFiles, SaveThroughTheChooserForcesTheExtension)
+{
+    panel().saveLrcButton.triggerClick();
+    auto* browser = waitForBrowser();
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (dialogHolding (browser)->getName(), "Save LRC File");
+
+    browser->setRoot (folder);
+    browser->setFileName ("chosen");
+    ASSERT_TRUE (click (*dialogHolding (browser), "Save"));
+
+    const auto saved = folder.getChildFile ("chosen.lrc");
+    EXPECT_TRUE (runMessageLoopUntil ([saved] { return saved.existsAsFile(); }));
+    EXPECT_EQ (saved.loadFileAsString(), "[ti:Previous]\r\n[ar:Old Artist]\r\n[al:Old Album]\r\n[00:01.00]old");
+    EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr) << "a successful save says nothing";
+}
+
+TEST_F (LrcFiles, SavingWritesUtf8WithCrLfAndNothingAdded)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        juce::MemoryBlock expected;
+    };
+    const Case cases[] = {
+        { "empty text", "", {} },
+        { "line feeds", "a\nb\nc", bytes ("a\r\nb\r\nc") },
+        { "CR LF stays one pair", "a\r\nb\r\n", bytes ("a\r\nb\r\n") },
+        { "lone CR kept", "a\rb", bytes ("a\rb") },
+        { "non-ASCII without byte-order mark", "Gr\xc3\xbc\xc3\x9f\xc3\xa9 \xe2\x99\xaa", bytes ("Gr\xc3\xbc\xc3\x9f\xc3\xa9 \xe2\x99\xaa") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.rawLyricText = juce::String::fromUTF8 (c.text);
+        const auto file = folder.getChildFile ("out.lrc");
+        panel().saveLrcFile (file);
+
+        juce::MemoryBlock written;
+        ASSERT_TRUE (file.loadFileAsData (written));
+        EXPECT_EQ (written, c.expected);
+    }
+}
+
+TEST_F (LrcFiles, TheExtensionIsForcedToLrc)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "song", "song.lrc" },
+        { "song.LRC", "song.LRC" },
+        { "song.txt", "song.lrc" },
+        { "take.1", "take.lrc" },
+        { "a.b.lrc", "a.b.lrc" },
+    };
+
+    for (const auto& [chosen, expected] : cases)
+    {
+        panel().saveLrcFile (folder.getChildFile (chosen));
+        EXPECT_TRUE (folder.getChildFile (expected).existsAsFile()) << chosen;
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("song.txt").exists());
+    EXPECT_FALSE (folder.getChildFile ("take.1").exists());
+}
+
+TEST_F (LrcFiles, AFailedSaveWarnsAndLeavesTheExistingFileIntact)
+{
+    // A name so long that the temporary file written beside it cannot be created: the one
+    // failure that stops even root, who may write into any folder.
+    const auto target = folder.getChildFile (juce::String::repeatedString ("n", 245) + ".lrc");
+    {
+        juce::FileOutputStream out (target);
+        ASSERT_TRUE (out.openedOk());
+        out << "keep me";
+    }
+
+    panel().saveLrcFile (target);
+
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Save LRC File");
+    EXPECT_TRUE (alert->getDescription().contains ("Couldn't write to \"" + target.getFullPathName() + "\".")) << alert->getDescription();
+    EXPECT_EQ (target.loadFileAsString(), "keep me");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left behind";
+}
+
+TEST_F (LrcFiles, SaveThenLoadGivesBackTheText)
+{
+    const auto original = write ("original.lrc", bytes ("[ti:Round]\r\n[00:01.00]Gr\xc3\xbc\xc3\x9f\r\n[00:02.00]two"));
+    panel().loadLrcFile (original);
+    const auto loaded = processor.rawLyricText;
+
+    const auto copy = folder.getChildFile ("copy.lrc");
+    panel().saveLrcFile (copy);
+    processor.rawLyricText = "something else";
+    panel().loadLrcFile (copy);
+
+    EXPECT_EQ (processor.rawLyricText, loaded);
+    EXPECT_EQ (processor.rawLyricText, juce::String::fromUTF8 ("[ti:Round]\r\n[00:01.00]Gr\xc3\xbc\xc3\x9f\r\n[00:02.00]two"));
+}
