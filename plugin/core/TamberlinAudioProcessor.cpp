@@ -1,6 +1,6 @@
 #include "TamberlinAudioProcessor.h"
 
-#include "XmlWellFormednessCheck.h"
+#include "StateXmlReader.h"
 #include "lyrics/LyricParser.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
@@ -21,9 +21,9 @@ const juce::Identifier textEditorBackgroundColour { "textEditorBackgroundColour"
 const juce::Identifier displayBackgroundColour { "displayBackgroundColour" };
 } // namespace attribute
 
-/** The root element of a saved state block, or nothing when the block cannot be read. Only the
-    root's attributes are kept: child elements are never used. */
-std::unique_ptr<juce::XmlElement> readStateElement (const void* data, int sizeInBytes)
+/** The attributes of a saved state block's root element, or nothing when the block cannot be
+    read. The root's name and child elements do not matter. */
+std::optional<StateXmlReader::Element> readStateBlock (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magic = 0x21324356;
 
@@ -35,18 +35,38 @@ std::unique_ptr<juce::XmlElement> readStateElement (const void* data, int sizeIn
     if (length <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (length, sizeInBytes - 8));
-
-    if (! XmlWellFormednessCheck::isWellFormed (text))
-        return {};
-
-    return juce::XmlDocument (text).getDocumentElement (true);
+    return StateXmlReader::read (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (length, sizeInBytes - 8)));
 }
 
-void readColour (const juce::ValueTree& state, const juce::Identifier& name, juce::Colour& colour)
+const juce::String* findAttribute (const StateXmlReader::Element& element, const juce::Identifier& name)
 {
-    if (state.hasProperty (name))
-        colour = juce::Colour::fromString (state[name].toString());
+    for (const auto& attribute : element.attributes)
+        if (attribute.first == name.toString())
+            return &attribute.second;
+
+    return nullptr;
+}
+
+/** Narrows like the hardware does, but defined for every value: sizes beyond the float range
+    become infinite rather than undefined. */
+float toFloat (double value) noexcept
+{
+    if (std::abs (value) > (double) std::numeric_limits<float>::max())
+        return std::copysign (std::numeric_limits<float>::infinity(), (float) (value > 0 ? 1 : -1));
+
+    return (float) value;
+}
+
+void readText (const StateXmlReader::Element& state, const juce::Identifier& name, juce::String& text)
+{
+    const auto* value = findAttribute (state, name);
+    text = value != nullptr ? *value : juce::String();
+}
+
+void readColour (const StateXmlReader::Element& state, const juce::Identifier& name, juce::Colour& colour)
+{
+    if (const auto* value = findAttribute (state, name))
+        colour = juce::Colour::fromString (*value);
 }
 } // namespace
 
@@ -120,30 +140,28 @@ void TamberlinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TamberlinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = readStateElement (data, sizeInBytes);
+    const auto state = readStateBlock (data, sizeInBytes);
 
-    if (xml == nullptr)
+    if (! state.has_value())
         return;
-
-    const auto state = juce::ValueTree::fromXml (*xml);
 
     const juce::ScopedLock lock (stateLock);
 
-    rawLyricText = state[attribute::rawLyricText].toString();
-    editableTitle = state[attribute::editableTitle].toString();
-    editableArtist = state[attribute::editableArtist].toString();
-    editableAlbum = state[attribute::editableAlbum].toString();
+    readText (*state, attribute::rawLyricText, rawLyricText);
+    readText (*state, attribute::editableTitle, editableTitle);
+    readText (*state, attribute::editableArtist, editableArtist);
+    readText (*state, attribute::editableAlbum, editableAlbum);
 
-    if (state.hasProperty (attribute::fontFamily))
-        fontFamily = state[attribute::fontFamily].toString();
+    if (const auto* family = findAttribute (*state, attribute::fontFamily))
+        fontFamily = *family;
 
-    readColour (state, attribute::fontColour, fontColour);
+    readColour (*state, attribute::fontColour, fontColour);
 
-    if (state.hasProperty (attribute::editFontSize))
-        editFontSize = (float) state[attribute::editFontSize].toString().getDoubleValue();
+    if (const auto* size = findAttribute (*state, attribute::editFontSize))
+        editFontSize = toFloat (size->getDoubleValue());
 
-    readColour (state, attribute::textEditorBackgroundColour, textEditorBackgroundColour);
-    readColour (state, attribute::displayBackgroundColour, displayBackgroundColour);
+    readColour (*state, attribute::textEditorBackgroundColour, textEditorBackgroundColour);
+    readColour (*state, attribute::displayBackgroundColour, displayBackgroundColour);
 
     reparseLyrics();
 }

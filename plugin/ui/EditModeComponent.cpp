@@ -1,5 +1,6 @@
 #include "EditModeComponent.h"
 
+#include "LrcFile.h"
 #include "TamberlinTheme.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -327,12 +328,10 @@ std::optional<int> EditModeComponent::fontSizeFromText (const juce::String& text
     return juce::jlimit (6, 200, (int) value);
 }
 
-void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, const juce::String& value)
+juce::String EditModeComponent::withTagLine (const juce::String& text, const juce::String& tag, const juce::String& value)
 {
-    const juce::ScopedLock lock (processor.stateLock);
-
     juce::StringArray lines;
-    lines.addLines (processor.rawLyricText);
+    lines.addLines (text);
 
     const auto prefix = "[" + tag + ":";
     const auto newLine = prefix + value + "]";
@@ -351,7 +350,13 @@ void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, cons
     if (! replaced)
         lines.insert (0, newLine);
 
-    const auto text = lines.joinIntoString ("\n");
+    return lines.joinIntoString ("\n");
+}
+
+void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, const juce::String& value)
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    const auto text = withTagLine (processor.rawLyricText, tag, value);
 
     suppressTextChange = true;
     lyricsEditor.setText (text, false);
@@ -539,15 +544,15 @@ void EditModeComponent::beginLoadLrcFileChooser()
 
 void EditModeComponent::loadLrcFile (const juce::File& file)
 {
-    juce::FileInputStream in (file);
+    const auto text = LrcFile::read (file);
 
-    if (! in.openedOk())
+    if (! text.has_value())
     {
         showFileWarning ("Load LRC File", "Couldn't open \"" + file.getFullPathName() + "\" for reading.");
         return;
     }
 
-    storeLyricText (in.readEntireStreamAsString());
+    storeLyricText (*text);
     refreshFromProcessor();
 }
 
@@ -568,9 +573,7 @@ void EditModeComponent::saveLrcButtonClicked()
 
 void EditModeComponent::saveLrcFile (juce::File file)
 {
-    if (! file.hasFileExtension ("lrc"))
-        file = file.withFileExtension ("lrc");
-
+    file = LrcFile::withLrcExtension (file);
     juce::String text;
 
     {
@@ -578,6 +581,6 @@ void EditModeComponent::saveLrcFile (juce::File file)
         text = processor.rawLyricText;
     }
 
-    if (! file.replaceWithText (text, false, false, "\r\n"))
+    if (! LrcFile::write (file, text))
         showFileWarning ("Save LRC File", "Couldn't write to \"" + file.getFullPathName() + "\".");
 }

@@ -100,6 +100,10 @@ public:
         caret goes. With `openNewLine`, a fresh line is opened below the stamped one. */
     static juce::String stampLine (const juce::String& text, int caret, const juce::String& stamp, bool openNewLine, int& newCaret);
 
+    /** The lyric text with its first line that starts with "[tag:" replaced by "[tag:value]", or
+        with that line put first when there is none; line breaks become line feeds. */
+    static juce::String withTagLine (const juce::String& text, const juce::String& tag, const juce::String& value);
+
     /** The stamp for a play-head time: [mm:ss.xx], with minutes growing past two digits. */
     static juce::String stampFor (double seconds);
 

@@ -1,15 +1,12 @@
-#include "XmlWellFormednessCheck.h"
-
-#include <vector>
+#include "StateXmlReader.h"
 
 namespace
 {
-bool isXmlChar (juce::juce_wchar c) noexcept
+/** Any Unicode code point. XML 1.0 allows fewer, but JUCE's writer stores control characters
+    and non-characters as references, and a lyric text may hold them; refusing them would lose it. */
+bool isCharacter (juce::juce_wchar c) noexcept
 {
-    return c == 0x9 || c == 0xa || c == 0xd
-           || (c >= 0x20 && c <= 0xd7ff)
-           || (c >= 0xe000 && c <= 0xfffd)
-           || (c >= 0x10000 && c <= 0x10ffff);
+    return c > 0 && c <= 0x10ffff;
 }
 
 bool isSpace (juce::juce_wchar c) noexcept
@@ -27,32 +24,37 @@ bool isNameChar (juce::juce_wchar c) noexcept
     return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-class Checker
+class Reader
 {
 public:
-    explicit Checker (const juce::String& text)
+    explicit Reader (const juce::String& text)
         : p (text.getCharPointer())
     {
     }
 
-    bool document()
+    std::optional<StateXmlReader::Element> document()
     {
         if (*p == 0xfeff)
             ++p;
 
         if (startsWith ("<?xml") && isSpace (p[5]))
             if (! skipPast ("?>"))
-                return false;
+                return {};
 
         if (! misc() || startsWith ("<!DOCTYPE") || *p != '<' || ! element())
-            return false;
+            return {};
 
-        return misc() && p.isEmpty();
+        if (! misc() || ! p.isEmpty())
+            return {};
+
+        return std::move (root);
     }
 
 private:
     juce::String::CharPointerType p;
     std::vector<juce::String> openElements;
+    StateXmlReader::Element root;
+    bool readingRoot = true;
 
     bool startsWith (const char* literal) const noexcept
     {
@@ -70,7 +72,7 @@ private:
         p += (int) strlen (literal);
     }
 
-    /** Moves past the next occurrence of `terminator`; every character on the way must be legal. */
+    /** Moves past the next occurrence of `terminator`. */
     bool skipPast (const char* terminator)
     {
         while (! p.isEmpty())
@@ -81,7 +83,7 @@ private:
                 return true;
             }
 
-            if (! isXmlChar (p.getAndAdvance()))
+            if (! isCharacter (p.getAndAdvance()))
                 return false;
         }
 
@@ -120,7 +122,7 @@ private:
         }
     }
 
-    bool name (juce::String* result = nullptr)
+    bool name (juce::String& result)
     {
         const auto start = p;
 
@@ -130,16 +132,17 @@ private:
         while (isNameChar (*p))
             ++p;
 
-        if (result != nullptr)
-            *result = juce::String (start, p);
-
+        result = juce::String (start, p);
         return true;
     }
 
-    /** An entity or character reference, with the ampersand already read. Only the predefined
-        entities exist, since no document type may declare others. */
-    bool reference()
+    /** An entity or character reference, with the ampersand already read; its character goes
+        to `decoded` when that is given. Only the predefined entities exist, since no document
+        type may declare others. */
+    bool reference (juce::MemoryOutputStream* decoded)
     {
+        juce::juce_wchar character = 0;
+
         if (*p == '#')
         {
             ++p;
@@ -153,10 +156,9 @@ private:
 
             for (;; ++p, ++digits)
             {
-                const auto c = *p;
-                const auto digit = juce::CharacterFunctions::getHexDigitValue (c);
+                const auto digit = juce::CharacterFunctions::getHexDigitValue (*p);
 
-                if (c == ';' || digit < 0 || (! hex && digit > 9))
+                if (*p == ';' || digit < 0 || (! hex && digit > 9))
                     break;
 
                 value = value * (hex ? 16 : 10) + digit;
@@ -165,26 +167,37 @@ private:
                     return false;
             }
 
-            if (digits == 0 || *p != ';' || ! isXmlChar ((juce::juce_wchar) value))
+            if (digits == 0 || *p != ';' || ! isCharacter ((juce::juce_wchar) value))
                 return false;
 
             ++p;
-            return true;
+            character = (juce::juce_wchar) value;
         }
-
-        for (auto* entity : { "lt;", "gt;", "amp;", "apos;", "quot;" })
+        else
         {
-            if (startsWith (entity))
+            const std::pair<const char*, char> entities[] = { { "lt;", '<' }, { "gt;", '>' }, { "amp;", '&' }, { "apos;", '\'' }, { "quot;", '"' } };
+
+            for (const auto& [entity, replacement] : entities)
             {
-                skip (entity);
-                return true;
+                if (startsWith (entity))
+                {
+                    skip (entity);
+                    character = (juce::juce_wchar) replacement;
+                    break;
+                }
             }
+
+            if (character == 0)
+                return false;
         }
 
-        return false;
+        if (decoded != nullptr)
+            decoded->appendUTF8Char (character);
+
+        return true;
     }
 
-    bool attributeValue()
+    bool attributeValue (juce::MemoryOutputStream* decoded)
     {
         const auto quote = *p;
 
@@ -193,24 +206,38 @@ private:
 
         for (++p;;)
         {
+            auto runStart = p;
+
+            while (*p != quote && *p != '<' && *p != '&' && isCharacter (*p))
+                ++p;
+
+            if (decoded != nullptr && p != runStart)
+                decoded->write (runStart.getAddress(), (size_t) (p.getAddress() - runStart.getAddress()));
+
             const auto c = p.getAndAdvance();
 
             if (c == quote)
                 return true;
 
-            if (c == '<' || ! isXmlChar (c) || (c == '&' && ! reference()))
+            if (c != '&' || ! reference (decoded))
                 return false;
         }
     }
 
-    /** A start tag; returns through `isEmpty` whether it closed itself. */
+    /** A start tag; returns through `isEmpty` whether it closed itself. Keeps the attributes of
+        the first one, the root's. */
     bool startTag (bool& isEmpty)
     {
         ++p;
         juce::String tagName;
 
-        if (! name (&tagName))
+        if (! name (tagName))
             return false;
+
+        const auto keep = std::exchange (readingRoot, false);
+
+        if (keep)
+            root.name = tagName;
 
         juce::StringArray attributeNames;
 
@@ -236,7 +263,7 @@ private:
 
             juce::String attributeName;
 
-            if (! hadSpace || ! name (&attributeName) || attributeNames.contains (attributeName))
+            if (! hadSpace || ! name (attributeName) || attributeNames.contains (attributeName))
                 return false;
 
             attributeNames.add (attributeName);
@@ -248,8 +275,13 @@ private:
             ++p;
             skipSpaces();
 
-            if (! attributeValue())
+            juce::MemoryOutputStream value;
+
+            if (! attributeValue (keep ? &value : nullptr))
                 return false;
+
+            if (keep)
+                root.attributes.emplace_back (attributeName, value.toUTF8());
         }
     }
 
@@ -258,7 +290,7 @@ private:
         skip ("</");
         juce::String tagName;
 
-        if (! name (&tagName) || openElements.empty() || openElements.back() != tagName)
+        if (! name (tagName) || openElements.empty() || openElements.back() != tagName)
             return false;
 
         skipSpaces();
@@ -318,7 +350,7 @@ private:
             {
                 ++p;
 
-                if (! isXmlChar (c) || (c == '&' && ! reference()))
+                if (! isCharacter (c) || (c == '&' && ! reference (nullptr)))
                     return false;
             }
         }
@@ -328,7 +360,7 @@ private:
 };
 } // namespace
 
-bool XmlWellFormednessCheck::isWellFormed (const juce::String& text)
+std::optional<StateXmlReader::Element> StateXmlReader::read (const juce::String& text)
 {
-    return Checker (text).document();
+    return Reader (text).document();
 }

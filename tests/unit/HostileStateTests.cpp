@@ -1,0 +1,152 @@
+// Saved states from old, damaged or malicious project files. Each must leave the host running,
+// quickly and within bounded memory, and a block that cannot be read safely must change nothing.
+
+#include "core/TamberlinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+namespace
+{
+juce::MemoryBlock blockWithText (const juce::String& xml)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xml.getNumBytesAsUTF8());
+    out << xml;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+long peakResidentMegabytes()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+struct Outcome
+{
+    double seconds;
+    long peakGrowthMegabytes;
+};
+
+Outcome restore (TamberlinAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    const auto peakBefore = peakResidentMegabytes();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    return { (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0, peakResidentMegabytes() - peakBefore };
+}
+
+void makeDistinct (TamberlinAudioProcessor& p)
+{
+    p.rawLyricText = "[00:01.00]kept";
+    p.editableTitle = "Kept";
+    p.fontFamily = "Kept Font";
+    p.fontColour = juce::Colour (0xff112233);
+}
+
+void expectUnchanged (const TamberlinAudioProcessor& p)
+{
+    EXPECT_EQ (p.rawLyricText, "[00:01.00]kept");
+    EXPECT_EQ (p.editableTitle, "Kept");
+    EXPECT_EQ (p.fontFamily, "Kept Font");
+    EXPECT_EQ (p.fontColour, juce::Colour (0xff112233));
+    EXPECT_TRUE (p.parsedLyrics.lines.empty());
+}
+
+juce::String nested (int depth, bool closed)
+{
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < depth; ++i)
+        out << "<a>";
+
+    if (closed)
+        for (int i = 0; i < depth; ++i)
+            out << "</a>";
+
+    return out.toString();
+}
+} // namespace
+
+TEST (HostileState, MalformedBlocksAreRefusedQuickly)
+{
+    juce::String laughs = R"(<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol">)";
+    laughs << R"(<!ENTITY lol1 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">)";
+
+    for (int i = 2; i <= 9; ++i)
+        laughs << "<!ENTITY lol" << i << " \"" << juce::String::repeatedString ("&lol" + juce::String (i - 1) + ";", 10) << "\">";
+
+    laughs << R"(]><TamberlinState rawLyricText="&lol9;"/>)";
+
+    juce::MemoryOutputStream unclosedHuge;
+    unclosedHuge << R"(<TamberlinState rawLyricText=")";
+    for (int i = 0; i < 100 * 1024; ++i)
+        unclosedHuge << juce::String::repeatedString ("x", 1024);
+
+    juce::MemoryBlock randomBytes (100 * 1024 * 1024);
+    juce::Random (7).fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "entities expanding a billion times", blockWithText (laughs) },
+        { "100,000 unclosed levels", blockWithText (nested (100000, false)) },
+        { "100 MB attribute never closed", blockWithText (unclosedHuge.toString()) },
+        { "100 MB of random bytes", randomBytes },
+    };
+
+    for (const auto& [name, block] : cases)
+    {
+        SCOPED_TRACE (name);
+        TamberlinAudioProcessor p;
+        makeDistinct (p);
+
+        const auto outcome = restore (p, block);
+        expectUnchanged (p);
+        EXPECT_LT (outcome.seconds, 5.0);
+        EXPECT_LT (outcome.peakGrowthMegabytes, 1024);
+        std::cout << "[          ] " << name << ": " << outcome.seconds << " s, peak memory +" << outcome.peakGrowthMegabytes << " MB\n";
+    }
+}
+
+TEST (HostileState, DeepButWellFormedNestingIsReadWithoutRecursion)
+{
+    TamberlinAudioProcessor p;
+    makeDistinct (p);
+
+    const auto outcome = restore (p, blockWithText (nested (100000, true)));
+
+    // A well-formed block is read like any other: its root has no attributes, so the texts become
+    // empty and the settings without attributes keep their values.
+    EXPECT_EQ (p.rawLyricText, "");
+    EXPECT_EQ (p.fontFamily, "Kept Font");
+    EXPECT_LT (outcome.seconds, 5.0);
+}
+
+TEST (HostileState, AttributesOfSeveralMegabytesAreRestoredWhole)
+{
+    juce::Random random (99);
+    juce::MemoryOutputStream lyrics;
+
+    for (int line = 0; lyrics.getDataSize() < 8 * 1024 * 1024; ++line)
+        lyrics << juce::String::formatted ("[%02d:%02d.%02d]", (line / 6000) % 100, (line / 100) % 60, line % 100)
+               << "Gr\xc3\xbc\xc3\x9f & <" << random.nextInt() << ">\n";
+
+    TamberlinAudioProcessor source;
+    source.rawLyricText = lyrics.toString();
+    source.editableAlbum = juce::String::repeatedString ("album ", 500000);
+
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    TamberlinAudioProcessor copy;
+    const auto outcome = restore (copy, block);
+
+    EXPECT_EQ (copy.rawLyricText, source.rawLyricText);
+    EXPECT_EQ (copy.editableAlbum, source.editableAlbum);
+    EXPECT_GT (copy.parsedLyrics.lines.size(), 100000u);
+    EXPECT_LT (outcome.seconds, 5.0);
+    std::cout << "[          ] " << block.getSize() / (1024 * 1024) << " MB state: " << outcome.seconds << " s\n";
+}

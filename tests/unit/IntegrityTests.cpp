@@ -1,0 +1,62 @@
+#include "RandomText.h"
+#include "core/TamberlinAudioProcessor.h"
+#include "lyrics/LyricParser.h"
+#include "ui/LrcFile.h"
+
+#include <gtest/gtest.h>
+
+using tamberlin::test::randomText;
+
+TEST (Integrity, RandomTextsSurviveTheSavedState)
+{
+    juce::Random random (424242);
+
+    for (int round = 0; round < 10000; ++round)
+    {
+        TamberlinAudioProcessor source;
+        source.rawLyricText = randomText (random, 60);
+        source.editableTitle = randomText (random, 8);
+        source.editableArtist = randomText (random, 8);
+        source.editableAlbum = randomText (random, 8);
+        source.fontFamily = randomText (random, 5);
+
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+
+        TamberlinAudioProcessor copy;
+        copy.setStateInformation (block.getData(), (int) block.getSize());
+
+        // Restoring lets non-empty song-information tags of the lyric text win over the fields.
+        const auto tags = LyricParser::parse (source.rawLyricText);
+        auto fieldAfterRestore = [] (const juce::String& tag, const juce::String& field) { return tag.isNotEmpty() ? tag : field; };
+
+        ASSERT_EQ (copy.rawLyricText, source.rawLyricText) << "round " << round;
+        ASSERT_EQ (copy.editableTitle, fieldAfterRestore (tags.title, source.editableTitle)) << "round " << round;
+        ASSERT_EQ (copy.editableArtist, fieldAfterRestore (tags.artist, source.editableArtist)) << "round " << round;
+        ASSERT_EQ (copy.editableAlbum, fieldAfterRestore (tags.album, source.editableAlbum)) << "round " << round;
+        ASSERT_EQ (copy.fontFamily, source.fontFamily) << "round " << round;
+    }
+}
+
+TEST (Integrity, RandomTextsSurviveAnLrcFileWithOnlyTheirLineFeedsChanged)
+{
+    juce::TemporaryFile temporary (".lrc");
+    const auto file = temporary.getFile();
+    juce::Random random (171717);
+
+    for (int round = 0; round < 10000; ++round)
+    {
+        auto text = randomText (random, 60);
+
+        // A leading U+FEFF is indistinguishable from a byte-order mark, which reading drops.
+        if (text.startsWithChar ((juce::juce_wchar) 0xfeff))
+            text = "x" + text;
+
+        ASSERT_TRUE (LrcFile::write (file, text));
+        const auto readBack = LrcFile::read (file);
+        ASSERT_TRUE (readBack.has_value());
+
+        const auto expected = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+        ASSERT_EQ (*readBack, expected) << "round " << round;
+    }
+}
