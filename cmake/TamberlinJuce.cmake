@@ -10,13 +10,15 @@ target_compile_definitions (tamberlin_juce_settings INTERFACE
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0)
 
-# JUCE's recommended warnings, as errors, for the project's own code. JUCE's module sources are
-# compiled without them: GCC 12 reports false dangling-pointer warnings inside JUCE's
+# JUCE's recommended warnings, as errors with GCC, for the project's own code. JUCE's module
+# sources are compiled without them: GCC 12 reports false dangling-pointer warnings inside JUCE's
 # ListenerList, which is also why that one warning is off for our code, which includes it.
-set (TAMBERLIN_WARNING_FLAGS
-    $<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>
-    -Werror
-    -Wno-dangling-pointer)
+# Clang builds only serve fuzzing, so there the warnings stay warnings.
+set (TAMBERLIN_WARNING_FLAGS $<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>)
+
+if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list (APPEND TAMBERLIN_WARNING_FLAGS -Werror -Wno-dangling-pointer)
+endif()
 
 add_library (tamberlin_warnings INTERFACE)
 target_compile_options (tamberlin_warnings INTERFACE ${TAMBERLIN_WARNING_FLAGS})

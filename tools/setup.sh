@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev clang-format binutils
     xvfb xauth x11-utils imagemagick xdotool
     fonts-dejavu-core
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -35,7 +35,15 @@ std::optional<StateXmlReader::Element> readStateBlock (const void* data, int siz
     if (length <= 0)
         return {};
 
-    return StateXmlReader::read (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (length, sizeInBytes - 8)));
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto numBytes = juce::jmin (length, sizeInBytes - 8);
+
+    // JUCE steps through a string by the lengths its lead bytes claim, so a string made from
+    // invalid UTF-8 can be walked past its end. Our writer never produces such bytes.
+    if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
+        return {};
+
+    return StateXmlReader::read (juce::String::fromUTF8 (text, numBytes));
 }
 
 const juce::String* findAttribute (const StateXmlReader::Element& element, const juce::Identifier& name)

@@ -151,6 +151,20 @@ TEST (State, UnreadableBlocksChangeNothing)
     cases.push_back ({ "mismatched tags", blockWithText ("<TamberlinState></Other>") });
     cases.push_back ({ "bad attribute", blockWithText ("<TamberlinState rawLyricText=x/>") });
     cases.push_back ({ "empty text", blockWithText ("") });
+    cases.push_back ({ "undeclared entity", blockWithText ("<TamberlinState rawLyricText=\"&nbsp;\"/>") });
+    cases.push_back ({ "document type declaration", blockWithText ("<!DOCTYPE x><TamberlinState rawLyricText=\"x\"/>") });
+    cases.push_back ({ "two root elements", blockWithText ("<TamberlinState/><TamberlinState/>") });
+    cases.push_back ({ "duplicate attribute", blockWithText ("<TamberlinState rawLyricText=\"a\" rawLyricText=\"b\"/>") });
+
+    // Found by fuzzing: a lead byte that claims more bytes than the block holds.
+    for (const char* bytes : { "<TamberlinState rawLyricText=\"\xf0", "<TamberlinState rawLyricText=\"\xff\"/>", "<TamberlinState rawLyricText=\"\xc3\"/>" })
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) std::strlen (bytes));
+        out.write (bytes, std::strlen (bytes));
+        cases.push_back ({ "invalid UTF-8", out.getMemoryBlock() });
+    }
 
     for (const auto& c : cases)
     {

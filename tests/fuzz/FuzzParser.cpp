@@ -1,0 +1,30 @@
+// Arbitrary text as lyrics: the fast parser must agree with the obvious reading of the format.
+
+#include "FuzzSupport.h"
+#include "ReferenceParser.h"
+#include "lyrics/LyricParser.h"
+
+#include <algorithm>
+
+using tamberlin::fuzz::require;
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const auto text = tamberlin::fuzz::textFrom (data, size);
+    const auto parsed = LyricParser::parse (text);
+    const auto reference = tamberlin::test::parseByTheBook (text);
+
+    require (parsed.title == reference.title && parsed.artist == reference.artist && parsed.album == reference.album,
+             "song information agrees with the reference");
+    require (parsed.lines.size() == reference.lines.size(), "as many lines as the reference");
+    require (std::is_sorted (parsed.lines.begin(), parsed.lines.end(), [] (const LyricLine& a, const LyricLine& b) { return a.time < b.time; }),
+             "lines in time order");
+
+    for (size_t i = 0; i < parsed.lines.size(); ++i)
+    {
+        require (parsed.lines[i].time == reference.lines[i].time, "same times as the reference");
+        require (parsed.lines[i].time >= 0.0 && parsed.lines[i].time <= 6039.99, "times within the format's range");
+    }
+
+    return 0;
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for the given number of seconds
+# (default 60), starting from the seed corpus in tests/fuzz/corpus. New inputs go to
+# build-fuzz/corpus, never into the repository. Exits non-zero when a target finds a fault.
+#   bash tools/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(fuzz-state fuzz-parser fuzz-tags fuzz-lrc-read)
+fi
+
+bash tools/setup.sh
+
+export CCACHE_SLOPPINESS=time_macros
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBERLIN_FUZZ=ON
+cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+for target in "${targets[@]}"; do
+    seeds="tests/fuzz/corpus/${target#fuzz-}"
+    corpus="build-fuzz/corpus/${target#fuzz-}"
+    mkdir -p "$corpus" "build-fuzz/findings"
+    log="build-fuzz/$target.log"
+    echo "== $target for $seconds s"
+    if ! "build-fuzz/tests/fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+        -max_len=65536 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" > "$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "$target found a fault; the input is in build-fuzz/findings"
+        exit 1
+    fi
+    grep -E "^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)|^Done" "$log"
+done
