@@ -10,6 +10,12 @@ target_compile_definitions (tamberlin_juce_settings INTERFACE
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0)
 
+# In sanitizer builds JUCE's own leak detector is on as well, and reports through a logged
+# assertion that the tests are set to fail on.
+if (TAMBERLIN_SANITIZE)
+    target_compile_definitions (tamberlin_juce_settings INTERFACE JUCE_CHECK_MEMORY_LEAKS=1 JUCE_LOG_ASSERTIONS=1)
+endif()
+
 # JUCE's recommended warnings, as errors with GCC, for the project's own code. JUCE's module
 # sources are compiled without them: GCC 12 reports false dangling-pointer warnings inside JUCE's
 # ListenerList, which is also why that one warning is off for our code, which includes it.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds every test program and runs them all: first in a Release build, then once more built
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# Builds every test program and runs them all: in a Release build; once more built with
+# AddressSanitizer, UndefinedBehaviorSanitizer and JUCE's leak detector; the threading tests
+# built with ThreadSanitizer; and each fuzz target for a short while. Exits non-zero on any
+# failure. Tests that open windows run under Xvfb, which this script starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,8 +20,19 @@ cmake --build build --parallel "$jobs"
 xvfb-run -a ctest --test-dir build --output-on-failure --no-tests=error
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBERLIN_BUILD_TESTS=ON -DTAMBERLIN_SANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DTAMBERLIN_BUILD_TESTS=ON -DTAMBERLIN_SANITIZE=ON
 cmake --build build-sanitize --parallel "$jobs"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-xvfb-run -a ctest --test-dir build-sanitize --output-on-failure --no-tests=error
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    xvfb-run -a ctest --test-dir build-sanitize --output-on-failure --no-tests=error
+
+echo "== ThreadSanitizer build: state calls from another thread while the user edits"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DTAMBERLIN_BUILD_TESTS=ON -DTAMBERLIN_TSAN=ON
+cmake --build build-tsan --parallel "$jobs" --target tamberlin-tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*'
+
+echo "== Fuzzing, 30 seconds a target"
+bash tools/fuzz.sh 30

@@ -97,7 +97,7 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     addAndMakeVisible (sizeCombo);
 
     fontColourButton.onClick = [this] {
-        showColourPicker (processor.fontColour, fontColourButton, [this] (juce::Colour colour) {
+        showColourPicker (lockedRead (processor.fontColour), fontColourButton, [this] (juce::Colour colour) {
             {
                 const juce::ScopedLock lock (processor.stateLock);
                 processor.fontColour = colour;
@@ -109,7 +109,7 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     addAndMakeVisible (fontColourButton);
 
     textBackgroundButton.onClick = [this] {
-        showColourPicker (processor.textEditorBackgroundColour, textBackgroundButton, [this] (juce::Colour colour) {
+        showColourPicker (lockedRead (processor.textEditorBackgroundColour), textBackgroundButton, [this] (juce::Colour colour) {
             {
                 const juce::ScopedLock lock (processor.stateLock);
                 processor.textEditorBackgroundColour = colour;
@@ -121,7 +121,7 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     addAndMakeVisible (textBackgroundButton);
 
     displayBackgroundButton.onClick = [this] {
-        showColourPicker (processor.displayBackgroundColour, displayBackgroundButton, [this] (juce::Colour colour) {
+        showColourPicker (lockedRead (processor.displayBackgroundColour), displayBackgroundButton, [this] (juce::Colour colour) {
             const juce::ScopedLock lock (processor.stateLock);
             processor.displayBackgroundColour = colour;
         });
@@ -286,6 +286,12 @@ void EditModeComponent::applyFontSettings()
     repaint();
 }
 
+juce::Colour EditModeComponent::lockedRead (const juce::Colour& setting) const
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    return setting;
+}
+
 void EditModeComponent::storeLyricText (const juce::String& text)
 {
     const juce::ScopedLock lock (processor.stateLock);
@@ -297,6 +303,12 @@ void EditModeComponent::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (suppressTextChange || &editor != &lyricsEditor)
         return;
+
+    if (pendingOwnEdits > 0)
+    {
+        --pendingOwnEdits;
+        return;
+    }
 
     const juce::ScopedLock lock (processor.stateLock);
     storeLyricText (lyricsEditor.getText());
@@ -359,10 +371,55 @@ void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, cons
     const auto text = withTagLine (processor.rawLyricText, tag, value);
 
     suppressTextChange = true;
-    lyricsEditor.setText (text, false);
+    replaceLyricEditorText (text);
     suppressTextChange = false;
 
     storeLyricText (text);
+}
+
+void EditModeComponent::replaceLyricEditorText (const juce::String& text)
+{
+    // Replacing the whole text makes JUCE's editor lay out every line again, which takes longer
+    // than a keystroke may on a long song; so only the part that differs is replaced.
+    const auto current = lyricsEditor.getText();
+
+    if (current == text)
+        return;
+
+    auto a = current.getCharPointer(), b = text.getCharPointer();
+    int prefix = 0;
+
+    while (! a.isEmpty() && *a == *b)
+    {
+        ++a;
+        ++b;
+        ++prefix;
+    }
+
+    const auto currentLength = current.length(), newLength = text.length();
+    auto endA = current.getCharPointer().findTerminatingNull(), endB = text.getCharPointer().findTerminatingNull();
+    int suffix = 0;
+
+    while (suffix < currentLength - prefix && suffix < newLength - prefix && *(endA - 1) == *(endB - 1))
+    {
+        --endA;
+        --endB;
+        ++suffix;
+    }
+
+    auto caret = lyricsEditor.getCaretPosition();
+
+    if (caret >= currentLength - suffix)
+        caret += newLength - currentLength;
+    else if (caret > prefix)
+        caret = newLength - suffix;
+
+    lyricsEditor.setHighlightedRegion ({ prefix, currentLength - suffix });
+    lyricsEditor.insertTextAtCaret (text.substring (prefix, newLength - suffix));
+    lyricsEditor.setCaretPosition (caret);
+
+    // The editor reports this edit later, like one of the user's; that report is skipped.
+    ++pendingOwnEdits;
 }
 
 namespace

@@ -109,6 +109,11 @@ public:
 
 private:
     void storeLyricText (const juce::String& text);
+    void replaceLyricEditorText (const juce::String& text);
+    juce::Colour lockedRead (const juce::Colour& setting) const;
+
+    /** Edits the panel made to the lyric editor whose change reports have not yet arrived. */
+    int pendingOwnEdits = 0;
 
     /** Pop-ups still open, closed with the panel so that none outlives the window. */
     std::vector<juce::Component::SafePointer<juce::CallOutBox>> openColourPickers;

@@ -303,7 +303,10 @@ TEST_F (LrcFiles, SavingWritesUtf8WithCrLfAndNothingAdded)
 
         juce::MemoryBlock written;
         ASSERT_TRUE (file.loadFileAsData (written));
-        EXPECT_EQ (written, c.expected);
+
+        // JUCE's MemoryBlock comparison passes a null pointer to memcmp for empty blocks.
+        ASSERT_EQ (written.getSize(), c.expected.getSize());
+        EXPECT_TRUE (written.isEmpty() || written == c.expected);
     }
 }
 

@@ -51,6 +51,26 @@ void displayTickWithNothingToChange (benchmark::State& state)
 
 BENCHMARK (displayTickWithNothingToChange)->Unit (benchmark::kMicrosecond);
 
+// What building the display's two fonts alone allocates, to compare with a whole tick.
+void displayFontsAlone (benchmark::State& state)
+{
+    const juce::String family ("<Sans-Serif>");
+    const auto allocationsBefore = AllocationCounter::count();
+
+    for (auto _ : state)
+    {
+        juce::Font current (family, 80.4f, juce::Font::bold);
+        juce::Font next (family, 44.22f, juce::Font::plain);
+        benchmark::DoNotOptimize (current);
+        benchmark::DoNotOptimize (next);
+    }
+
+    state.counters["allocations per pair"] = benchmark::Counter ((double) (AllocationCounter::count() - allocationsBefore),
+                                                                 benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK (displayFontsAlone)->Unit (benchmark::kMicrosecond);
+
 void openEditor (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;

@@ -1,0 +1,104 @@
+// Many instances in one host process, their windows opened and closed over and over while a
+// thread plays audio through all of them, as a busy DAW session would.
+
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tamberlin::test;
+
+namespace
+{
+struct PlayingTransport : juce::AudioPlayHead
+{
+    std::atomic<juce::int64> samples { 0 };
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (samples.load());
+        info.setTimeInSeconds ((double) samples.load() / 48000.0);
+        return info;
+    }
+};
+
+} // namespace
+
+TEST (Stress, SixteenInstancesWithEditorsOpenedAndClosedWhileAudioPlays)
+{
+    constexpr int numInstances = 16;
+    constexpr int cycles = 100;
+
+    PlayingTransport transport;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+
+    for (int i = 0; i < numInstances; ++i)
+    {
+        instances.push_back (createTamberlin());
+        instances.back()->setPlayHead (&transport);
+        instances.back()->prepareToPlay (48000.0, 512);
+    }
+
+    std::atomic<bool> done { false };
+    std::atomic<bool> passedThrough { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+
+        while (! done)
+        {
+            for (auto& instance : instances)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int s = 0; s < 512; ++s)
+                        buffer.setSample (c, s, random.nextFloat());
+
+                const juce::AudioBuffer<float> input (buffer);
+                instance->processBlock (buffer, midi);
+
+                for (int c = 0; c < 2; ++c)
+                    if (std::memcmp (buffer.getReadPointer (c), input.getReadPointer (c), sizeof (float) * 512) != 0)
+                        passedThrough = false;
+
+                ++blocks;
+            }
+
+            transport.samples += 512;
+        }
+    });
+
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        for (auto& instance : instances)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor->setSize (820, 670);
+        }
+
+        if (cycle % 10 == 0)
+        {
+            juce::MemoryBlock state;
+            instances[(size_t) cycle % numInstances]->getStateInformation (state);
+            instances[(size_t) (cycle + 1) % numInstances]->setStateInformation (state.getData(), (int) state.getSize());
+        }
+    }
+
+    done = true;
+    audio.join();
+
+    EXPECT_TRUE (passedThrough.load());
+    EXPECT_GT (blocks.load(), numInstances);
+
+    for (auto& instance : instances)
+        instance->releaseResources();
+
+    instances.clear();
+    std::cout << "[          ] " << numInstances << " instances, " << cycles << " editor cycles each, " << blocks.load() << " blocks processed\n";
+}

@@ -1,0 +1,80 @@
+// A host may save and restore the state on a thread of its own while the user edits. Built
+// with ThreadSanitizer, this shows that the processor's lock keeps the two apart.
+
+#include "TestPlayHead.h"
+#include "lyrics/LyricParser.h"
+#include "ui/TamberlinAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using tamberlin::test::runMessageLoopFor;
+using tamberlin::test::TestPlayHead;
+
+TEST (ThreadedState, StateCallsFromAnotherThreadWhileTheUserEdits)
+{
+    TamberlinAudioProcessor processor;
+    TestPlayHead playHead;
+    playHead.set (true, 1.0);
+    processor.setPlayHead (&playHead);
+
+    TamberlinAudioProcessorEditor editor (processor);
+    auto& panel = editor.getEditModeComponent();
+    auto& display = editor.getDisplayModeComponent();
+
+    std::atomic<bool> done { false };
+    std::atomic<int> stateCalls { 0 };
+
+    std::thread host ([&] {
+        juce::MemoryBlock block;
+
+        while (! done)
+        {
+            processor.getStateInformation (block);
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+            ++stateCalls;
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        panel.lyricsEditor.insertTextAtCaret (juce::String::formatted ("[00:%02d.00]line %d\n", i % 60, i));
+        panel.titleEditor.setText ("Title " + juce::String (i), true);
+        panel.sizeCombo.setText (juce::String (10 + i % 30), juce::sendNotification);
+        playHead.set (true, i * 0.5);
+        panel.insertTimeButton.triggerClick();
+        runMessageLoopFor (1);
+
+        editor.timerCallback();
+        display.refreshFromProcessor();
+        panel.refreshFromProcessor();
+    }
+
+    done = true;
+    host.join();
+    processor.setPlayHead (nullptr);
+
+    EXPECT_GT (stateCalls.load(), 10);
+
+    const juce::ScopedLock lock (processor.stateLock);
+    EXPECT_EQ (processor.parsedLyrics.lines.size(), LyricParser::parse (processor.rawLyricText).lines.size())
+        << "the lyric model matches its text";
+}
+
+TEST (ThreadedState, OpeningAndClosingTheEditorLeavesNothingBehind)
+{
+    for (int instance = 0; instance < 4; ++instance)
+    {
+        TamberlinAudioProcessor processor;
+        processor.rawLyricText = "[ti:Leak]\n[00:01.00]check";
+        processor.reparseLyrics();
+
+        for (int cycle = 0; cycle < 100; ++cycle)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor->setSize (700 + cycle, 500);
+        }
+    }
+}
