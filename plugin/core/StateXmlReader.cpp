@@ -96,30 +96,39 @@ private:
             ++p;
     }
 
+    /** Skips a comment or processing instruction if one starts here; false when it never ends. */
+    bool skipCommentOrInstruction (bool& found)
+    {
+        found = true;
+
+        if (startsWith ("<!--"))
+        {
+            skip ("<!--");
+            return skipPast ("-->");
+        }
+
+        if (startsWith ("<?"))
+        {
+            skip ("<?");
+            return skipPast ("?>");
+        }
+
+        found = false;
+        return true;
+    }
+
     /** Comments, processing instructions and white space between the top-level parts. */
     bool misc()
     {
-        for (;;)
+        for (bool found = true; found;)
         {
             skipSpaces();
 
-            if (startsWith ("<!--"))
-            {
-                skip ("<!--");
-                if (! skipPast ("-->"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                skip ("<?");
-                if (! skipPast ("?>"))
-                    return false;
-            }
-            else
-            {
-                return true;
-            }
+            if (! skipCommentOrInstruction (found))
+                return false;
         }
+
+        return true;
     }
 
     bool name (juce::String& result)
@@ -318,27 +327,23 @@ private:
             if (c == 0)
                 return false;
 
+            bool skippedMarkup = false;
+
+            if (! skipCommentOrInstruction (skippedMarkup))
+                return false;
+
+            if (skippedMarkup)
+                continue;
+
             if (startsWith ("</"))
             {
                 if (! endTag())
-                    return false;
-            }
-            else if (startsWith ("<!--"))
-            {
-                skip ("<!--");
-                if (! skipPast ("-->"))
                     return false;
             }
             else if (startsWith ("<![CDATA["))
             {
                 skip ("<![CDATA[");
                 if (! skipPast ("]]>"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                skip ("<?");
-                if (! skipPast ("?>"))
                     return false;
             }
             else if (c == '<')

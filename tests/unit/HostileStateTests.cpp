@@ -1,6 +1,7 @@
 // Saved states from old, damaged or malicious project files. Each must leave the host running,
 // quickly and within bounded memory, and a block that cannot be read safely must change nothing.
 
+#include "HostState.h"
 #include "core/TamberlinAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@ namespace
 {
 juce::MemoryBlock blockWithText (const juce::String& xml)
 {
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) xml.getNumBytesAsUTF8());
-    out << xml;
-    out.writeByte (0);
-    return out.getMemoryBlock();
+    return HostState::makePluginBlock (xml);
 }
 
 long peakResidentMegabytes()

@@ -1,3 +1,4 @@
+#include "HostState.h"
 #include "core/TamberlinAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -6,12 +7,15 @@ namespace
 {
 juce::MemoryBlock blockWithText (const juce::String& xml, juce::int64 lengthField = -1)
 {
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) (lengthField >= 0 ? lengthField : (juce::int64) xml.getNumBytesAsUTF8()));
-    out << xml;
-    out.writeByte (0);
-    return out.getMemoryBlock();
+    auto block = HostState::makePluginBlock (xml);
+
+    if (lengthField >= 0)
+    {
+        const auto value = juce::ByteOrder::swapIfBigEndian ((juce::uint32) lengthField);
+        std::memcpy (static_cast<char*> (block.getData()) + 4, &value, sizeof (value));
+    }
+
+    return block;
 }
 
 juce::MemoryBlock saved (TamberlinAudioProcessor& p)
