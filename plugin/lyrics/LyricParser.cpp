@@ -1,6 +1,7 @@
 #include "LyricParser.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -111,8 +112,10 @@ ParsedLyrics LyricParser::parse (const juce::String& text)
 
     // Line breaks are ASCII, so the UTF-8 bytes can be split without decoding: LF, CR LF and a
     // lone CR all end a line.
+    // The length is taken from the bytes themselves: a string made from non-canonical UTF-8 (an
+    // overlong sequence, say) holds more bytes than re-encoding its characters would need.
     const auto* p = text.toRawUTF8();
-    const auto* const textEnd = p + text.getNumBytesAsUTF8();
+    const auto* const textEnd = p + std::strlen (p);
 
     while (p < textEnd)
     {

@@ -81,6 +81,15 @@ INSTANTIATE_TEST_SUITE_P (Cases, LyricParserTest, ::testing::ValuesIn (parseCase
                               return juce::String (testInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ").replaceCharacter (' ', '_').toStdString();
                           });
 
+TEST (LyricParser, ReadsEveryByteOfNonCanonicalText)
+{
+    // Found by fuzzing: an overlong UTF-8 sequence kept as it is makes the text longer than its
+    // characters re-encoded, and the last character was cut off, turning this line into a tag.
+    const char bytes[] = "[ti:[]\xe0\x88\x9a[ti:T]\x01";
+    const auto parsed = LyricParser::parse (juce::String::fromUTF8 (bytes, (int) std::strlen (bytes)));
+    EXPECT_EQ (parsed.title, "");
+}
+
 TEST (LyricParser, TimeIsComputedFromTheThreeFields)
 {
     // (minutes * 60 + seconds) + hundredths / 100, in that order of operations.
