@@ -65,6 +65,48 @@ float toFloat (double value) noexcept
     return (float) value;
 }
 
+/** The leading number of a text, read as JUCE reads it. JUCE gathers an exponent's digits in an
+    int, which overflows on a long run of them; past six significant digits an exponent only
+    gives infinity or zero, so such a run is cut to 999999 before JUCE reads the text. */
+double leadingNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    while (p.isDigit() || *p == '.')
+        ++p;
+
+    if (*p != 'e' && *p != 'E')
+        return text.getDoubleValue();
+
+    ++p;
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    const auto digitsStart = p;
+
+    while (*p == '0')
+        ++p;
+
+    auto end = p;
+    int significantDigits = 0;
+
+    while (end.isDigit())
+    {
+        ++end;
+        ++significantDigits;
+    }
+
+    if (significantDigits <= 6)
+        return text.getDoubleValue();
+
+    const auto start = text.getCharPointer();
+    return (juce::String (start, digitsStart) + "999999" + juce::String (end)).getDoubleValue();
+}
+
 void readText (const StateXmlReader::Element& state, const juce::Identifier& name, juce::String& text)
 {
     const auto* value = findAttribute (state, name);
@@ -166,7 +208,7 @@ void TamberlinAudioProcessor::setStateInformation (const void* data, int sizeInB
     readColour (*state, attribute::fontColour, fontColour);
 
     if (const auto* size = findAttribute (*state, attribute::editFontSize))
-        editFontSize = toFloat (size->getDoubleValue());
+        editFontSize = toFloat (leadingNumber (*size));
 
     readColour (*state, attribute::textEditorBackgroundColour, textEditorBackgroundColour);
     readColour (*state, attribute::displayBackgroundColour, displayBackgroundColour);

@@ -241,6 +241,10 @@ TEST (State, ValuesAreReadAsTheirTextSays)
         { "ghost", 0x00000000, "huge", 0.0f },
         { "123456789a", 0x3456789a, "-4", -4.0f },
         { "7f", 0x0000007f, "0", 0.0f },
+        // Found by fuzzing: JUCE's reading of a long exponent overflowed an int.
+        { "ff000000", 0xff000000, "+6777E777777777777777771", std::numeric_limits<float>::infinity() },
+        { "ff000000", 0xff000000, "-2.5e-0000000000000000000000000777777777777", -0.0f },
+        { "ff000000", 0xff000000, "1.5e+0000002", 150.0f },
     };
 
     for (const auto& c : cases)
