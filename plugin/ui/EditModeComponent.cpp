@@ -26,6 +26,7 @@ struct Row
         return *this;
     }
 };
+
 /** The size as a whole number, truncated towards zero. A restored state may hold any float, so
     values that no int can hold are kept from the undefined conversion. */
 juce::String sizeText (float size)
