@@ -1,5 +1,7 @@
 #include "LrcFile.h"
 
+#include <cstring>
+
 std::optional<juce::String> LrcFile::read (const juce::File& file)
 {
     juce::FileInputStream in (file);
@@ -12,7 +14,22 @@ std::optional<juce::String> LrcFile::read (const juce::File& file)
 
 juce::String LrcFile::read (juce::InputStream& in)
 {
-    return in.readEntireStreamAsString();
+    const auto text = in.readEntireStreamAsString();
+
+    // JUCE takes overlong UTF-8 for valid and keeps its bytes as they are. Such a string can hold
+    // a character 0 that ends it early for some of JUCE (the state writer) and not for the rest,
+    // so every character is written again in its shortest form, a 0 as the replacement character.
+    const auto* bytes = text.toRawUTF8();
+    const auto* const end = bytes + std::strlen (bytes);
+    juce::MemoryOutputStream canonical;
+
+    for (juce::CharPointer_UTF8 p (bytes); p.getAddress() < end;)
+    {
+        const auto c = p.getAndAdvance();
+        canonical.appendUTF8Char (c != 0 ? c : (juce::juce_wchar) 0xfffd);
+    }
+
+    return canonical.toUTF8();
 }
 
 juce::File LrcFile::withLrcExtension (const juce::File& file)

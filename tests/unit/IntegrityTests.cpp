@@ -60,3 +60,25 @@ TEST (Integrity, RandomTextsSurviveAnLrcFileWithOnlyTheirLineFeedsChanged)
         ASSERT_EQ (*readBack, expected) << "round " << round;
     }
 }
+
+TEST (Integrity, AFileWithOverlongUtf8SurvivesTheSavedState)
+{
+    // Found by fuzzing: an overlong encoding of character 0 in a file cut the lyric text short
+    // when the state was saved.
+    const char bytes[] = "[\xf0\x80\x80\x80x]\n[00:01.00]after \xc0\xaf";
+    juce::MemoryInputStream in (bytes, sizeof (bytes) - 1, false);
+    const auto text = LrcFile::read (in);
+
+    EXPECT_EQ (text, juce::String::fromUTF8 ("[\xef\xbf\xbdx]\n[00:01.00]after /"));
+
+    TamberlinAudioProcessor loaded;
+    loaded.rawLyricText = text;
+    juce::MemoryBlock block;
+    loaded.getStateInformation (block);
+
+    TamberlinAudioProcessor restored;
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (restored.rawLyricText.getNumBytesAsUTF8(), text.getNumBytesAsUTF8());
+    ASSERT_EQ (restored.parsedLyrics.lines.size(), 1u);
+    EXPECT_EQ (restored.parsedLyrics.lines[0].text, "after /");
+}
