@@ -2,7 +2,9 @@
 
 #include "StateXmlReader.h"
 #include "lyrics/LyricParser.h"
+
 #include "ui/TamberlinAudioProcessorEditor.h"
+#include <cstring>
 
 namespace
 {
@@ -43,7 +45,14 @@ std::optional<StateXmlReader::Element> readStateBlock (const void* data, int siz
     if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
         return {};
 
-    return StateXmlReader::read (juce::String::fromUTF8 (text, numBytes));
+    // Overlong sequences pass that check and are kept as they are, but parts of JUCE size their
+    // buffers by the characters and then copy the bytes. Our writer never produces them either.
+    const auto decoded = juce::String::fromUTF8 (text, numBytes);
+
+    if (decoded.getNumBytesAsUTF8() != std::strlen (decoded.toRawUTF8()))
+        return {};
+
+    return StateXmlReader::read (decoded);
 }
 
 const juce::String* findAttribute (const StateXmlReader::Element& element, const juce::Identifier& name)

@@ -160,8 +160,10 @@ TEST (State, UnreadableBlocksChangeNothing)
     cases.push_back ({ "two root elements", blockWithText ("<TamberlinState/><TamberlinState/>") });
     cases.push_back ({ "duplicate attribute", blockWithText ("<TamberlinState rawLyricText=\"a\" rawLyricText=\"b\"/>") });
 
-    // Found by fuzzing: a lead byte that claims more bytes than the block holds.
-    for (const char* bytes : { "<TamberlinState rawLyricText=\"\xf0", "<TamberlinState rawLyricText=\"\xff\"/>", "<TamberlinState rawLyricText=\"\xc3\"/>" })
+    // Found by fuzzing: a lead byte that claims more bytes than the block holds, and an overlong
+    // sequence, which JUCE keeps as it is and later overruns a buffer with.
+    for (const char* bytes : { "<TamberlinState rawLyricText=\"\xf0", "<TamberlinState rawLyricText=\"\xff\"/>", "<TamberlinState rawLyricText=\"\xc3\"/>",
+                               "<TamberlinState editFontSize=\"+6E7\xc0\xaf\"/>" })
     {
         juce::MemoryOutputStream out;
         out.writeInt (0x21324356);
