@@ -10,7 +10,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz-state fuzz-parser fuzz-tags fuzz-lrc-read)
+    targets=(fuzz-state fuzz-window fuzz-parser fuzz-tags fuzz-lrc-read)
 fi
 
 bash tools/setup.sh
@@ -24,6 +24,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 for target in "${targets[@]}"; do
     seeds="tests/fuzz/corpus/${target#fuzz-}"
+    if [ "$target" = fuzz-window ]; then
+        seeds="tests/fuzz/corpus/state"
+    fi
     corpus="build-fuzz/corpus/${target#fuzz-}"
     mkdir -p "$corpus" "build-fuzz/findings"
     log="build-fuzz/$target.log"

@@ -5,6 +5,7 @@
 
 #include "ui/TamberlinAudioProcessorEditor.h"
 #include <cstring>
+#include <tuple>
 
 namespace
 {
@@ -116,6 +117,13 @@ double leadingNumber (const juce::String& text)
     return (juce::String (start, digitsStart) + "999999" + juce::String (end)).getDoubleValue();
 }
 
+juce::uint32 bitsOf (float value) noexcept
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+
 void readText (const StateXmlReader::Element& state, const juce::Identifier& name, juce::String& text)
 {
     const auto* value = findAttribute (state, name);
@@ -150,6 +158,8 @@ void TamberlinAudioProcessor::releaseResources() {}
 void TamberlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    hostTransport.publish (getPlayHead());
 
     const auto numInputs = getTotalNumInputChannels();
     const auto numOutputs = getTotalNumOutputChannels();
@@ -188,7 +198,9 @@ void TamberlinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.setProperty (attribute::editableAlbum, editableAlbum, nullptr);
         state.setProperty (attribute::fontFamily, fontFamily, nullptr);
         state.setProperty (attribute::fontColour, fontColour.toString(), nullptr);
-        state.setProperty (attribute::editFontSize, (double) editFontSize, nullptr);
+        // JUCE's double-to-text conversion casts the value to int on the way, which is undefined
+        // for the NaN a restored state may hold; "nan" is what it reads back as NaN.
+        state.setProperty (attribute::editFontSize, std::isnan (editFontSize) ? juce::var ("nan") : juce::var ((double) editFontSize), nullptr);
         state.setProperty (attribute::textEditorBackgroundColour, textEditorBackgroundColour.toString(), nullptr);
         state.setProperty (attribute::displayBackgroundColour, displayBackgroundColour.toString(), nullptr);
     }
@@ -205,6 +217,13 @@ void TamberlinAudioProcessor::setStateInformation (const void* data, int sizeInB
         return;
 
     const juce::ScopedLock lock (stateLock);
+
+    // The size is compared by its bits, so that a restored NaN equals the NaN it replaces.
+    const auto settings = [this] {
+        return std::make_tuple (rawLyricText, editableTitle, editableArtist, editableAlbum, fontFamily, fontColour,
+                                bitsOf (editFontSize), textEditorBackgroundColour, displayBackgroundColour);
+    };
+    const auto before = settings();
 
     readText (*state, attribute::rawLyricText, rawLyricText);
     readText (*state, attribute::editableTitle, editableTitle);
@@ -223,6 +242,9 @@ void TamberlinAudioProcessor::setStateInformation (const void* data, int sizeInB
     readColour (*state, attribute::displayBackgroundColour, displayBackgroundColour);
 
     reparseLyrics();
+
+    if (settings() != before)
+        ++stateRestoreCount;
 }
 
 bool TamberlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostTransport.h"
 #include "lyrics/ParsedLyrics.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,9 +51,15 @@ public:
         song-information members. Call it after every write of `rawLyricText`. */
     void reparseLyrics();
 
+    /** The host's transport as of the last processed block; safe to call from any thread. */
+    HostTransport::State readTransport() const noexcept { return hostTransport.read(); }
+
+    /** The lyric editor's font size of a new instance. */
+    static constexpr float defaultEditFontSize = 16.0f;
+
     juce::String fontFamily { juce::Font::getDefaultSansSerifFontName() };
     juce::Colour fontColour { 0xffe0e0e0 };
-    float editFontSize = 16.0f;
+    float editFontSize = defaultEditFontSize;
     juce::Colour textEditorBackgroundColour { 0xff1e1e1e };
     juce::Colour displayBackgroundColour { 0xff000000 };
     juce::String editableTitle;
@@ -72,6 +79,13 @@ public:
         processBlock reads none of the members. */
     juce::CriticalSection stateLock;
 
+    /** Counts the restores that changed a setting. An open window compares it with the count it
+        last saw and re-reads the settings, so a host's preset recall or undo is what the user
+        sees and edits, not the text that was there before. */
+    std::atomic<juce::uint32> stateRestoreCount { 0 };
+
 private:
+    HostTransport hostTransport;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessor)
 };

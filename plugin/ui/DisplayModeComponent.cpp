@@ -4,27 +4,6 @@ namespace
 {
 constexpr float currentLineHeightRatio = 0.12f;
 constexpr float nextLineScale = 0.55f;
-
-/** The play-head time in seconds, if the host gives a usable one. */
-std::optional<double> playHeadTime (juce::AudioProcessor& processor)
-{
-    auto* playHead = processor.getPlayHead();
-
-    if (playHead == nullptr)
-        return {};
-
-    const auto position = playHead->getPosition();
-
-    if (! position.hasValue())
-        return {};
-
-    const auto time = position->getTimeInSeconds();
-
-    if (! time.hasValue() || std::isnan (*time) || *time < 0.0)
-        return {};
-
-    return *time;
-}
 } // namespace
 
 DisplayModeComponent::DisplayModeComponent (TamberlinAudioProcessor& p)
@@ -118,7 +97,7 @@ void DisplayModeComponent::refreshFromProcessor()
 
     Lines lines;
 
-    if (const auto time = playHeadTime (audioProcessor))
+    if (const auto time = audioProcessor.readTransport().usableTime())
     {
         const juce::ScopedLock lock (audioProcessor.stateLock);
         lines = linesAt (audioProcessor.parsedLyrics.lines, *time);

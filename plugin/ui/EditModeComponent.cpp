@@ -27,13 +27,18 @@ struct Row
     }
 };
 
+/** The font height the lyric editor can use for a stored size. A restored state may hold a NaN,
+    which JUCE's font would take as it is and then draw no text; the stored value stays as it is. */
+float usableFontHeight (float size)
+{
+    return std::isnan (size) ? TamberlinAudioProcessor::defaultEditFontSize : size;
+}
+
 /** The size as a whole number, truncated towards zero. A restored state may hold any float, so
     values that no int can hold are kept from the undefined conversion. */
-juce::String sizeText (float size)
+juce::String sizeText (float storedSize)
 {
-    if (std::isnan (size))
-        return "0";
-
+    const auto size = usableFontHeight (storedSize);
     const auto limited = juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), (double) size);
     return juce::String ((int) limited);
 }
@@ -138,6 +143,9 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     saveLrcButton.onClick = [this] { saveLrcButtonClicked(); };
     addAndMakeVisible (saveLrcButton);
 
+    // The window's size, before the text goes in: laid out at no width, JUCE's text editor
+    // would break a long text character by character, which takes seconds for a long song.
+    setSize (820, 670);
     refreshFromProcessor();
 }
 
@@ -278,7 +286,7 @@ void EditModeComponent::applyFontSettings()
 {
     const juce::ScopedLock lock (processor.stateLock);
 
-    const juce::Font font (processor.fontFamily, processor.editFontSize, juce::Font::plain);
+    const juce::Font font (processor.fontFamily, usableFontHeight (processor.editFontSize), juce::Font::plain);
     lyricsEditor.setColour (juce::TextEditor::textColourId, processor.fontColour);
     lyricsEditor.setFont (font);
     lyricsEditor.applyFontToAllText (font);
@@ -481,8 +489,12 @@ void EditModeComponent::showColourPicker (juce::Colour initialColour, juce::Butt
     openColourPickers.emplace_back (&box);
 }
 
-juce::String EditModeComponent::stampFor (double seconds)
+std::optional<juce::String> EditModeComponent::stampFor (double seconds)
 {
+    // Hundredths are counted in an int; past about 248 days they would wrap to a wrong stamp.
+    if (! (seconds * 100.0 < (double) std::numeric_limits<int>::max()))
+        return {};
+
     const auto total = juce::roundToInt (seconds * 100.0);
     return juce::String::formatted ("[%02d:%02d.%02d]", total / 6000, (total / 100) % 60, total % 100);
 }
@@ -520,24 +532,18 @@ juce::String EditModeComponent::stampLine (const juce::String& text, int caret, 
 
 void EditModeComponent::insertTimeButtonClicked()
 {
-    auto* playHead = processor.getPlayHead();
+    const auto time = processor.readTransport().usableTime();
 
-    if (playHead == nullptr)
+    if (! time.has_value())
         return;
 
-    const auto position = playHead->getPosition();
+    const auto stamp = stampFor (*time);
 
-    if (! position.hasValue())
-        return;
-
-    const auto time = position->getTimeInSeconds();
-
-    // A host that passes no transport can leave a time that is not a number; it is no time.
-    if (! time.hasValue() || std::isnan (*time) || *time < 0.0)
+    if (! stamp.has_value())
         return;
 
     int newCaret = 0;
-    const auto text = stampLine (lyricsEditor.getText(), lyricsEditor.getCaretPosition(), stampFor (*time),
+    const auto text = stampLine (lyricsEditor.getText(), lyricsEditor.getCaretPosition(), *stamp,
                                  holdEditModeToggle.getToggleState(), newCaret);
 
     lyricsEditor.setText (text, false);

@@ -104,8 +104,9 @@ public:
         with that line put first when there is none; line breaks become line feeds. */
     static juce::String withTagLine (const juce::String& text, const juce::String& tag, const juce::String& value);
 
-    /** The stamp for a play-head time: [mm:ss.xx], with minutes growing past two digits. */
-    static juce::String stampFor (double seconds);
+    /** The stamp for a play-head time: [mm:ss.xx], with minutes growing past two digits; nothing
+        for a time too large to count in hundredths. */
+    static std::optional<juce::String> stampFor (double seconds);
 
 private:
     void storeLyricText (const juce::String& text);

@@ -12,7 +12,8 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
       editModeComponent (p),
-      displayModeComponent (p)
+      displayModeComponent (p),
+      restoresShown (p.stateRestoreCount.load())
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -44,21 +45,20 @@ void TamberlinAudioProcessorEditor::resized()
 
 bool TamberlinAudioProcessorEditor::hostWantsDisplay() const
 {
-    auto* playHead = audioProcessor.getPlayHead();
-
-    if (playHead == nullptr)
-        return false;
-
-    const auto position = playHead->getPosition();
-
-    if (! position.hasValue() || ! position->getIsPlaying())
-        return false;
-
-    return ! editModeComponent.holdEditModeToggle.getToggleState();
+    return audioProcessor.readTransport().playing() && ! editModeComponent.holdEditModeToggle.getToggleState();
 }
 
 void TamberlinAudioProcessorEditor::timerCallback()
 {
+    // The host may restore a state on any thread; the panels re-read it here, on the message
+    // thread, before the user's next keystroke can store stale text over it.
+    if (const auto restores = audioProcessor.stateRestoreCount.load(); restores != restoresShown)
+    {
+        restoresShown = restores;
+        editModeComponent.refreshFromProcessor();
+        displayModeComponent.repaint();
+    }
+
     const auto wantDisplay = hostWantsDisplay();
 
     if (wantDisplay == displayModeActive)

@@ -40,6 +40,7 @@ private:
     bool displayModeActive = false;
     bool pendingDisplayMode = false;
     int pendingModeMs = 0;
+    juce::uint32 restoresShown = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)
 };

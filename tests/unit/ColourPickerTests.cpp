@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using tamberlin::test::runMessageLoopFor;
+using tamberlin::test::deliverPendingMessages;
 using tamberlin::test::runMessageLoopUntil;
 
 namespace
@@ -55,7 +55,7 @@ struct ColourPicker : ::testing::Test
         editor->setTopLeftPosition (50, 50);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        runMessageLoopFor (50);
+        ASSERT_TRUE (deliverPendingMessages());
     }
 
     void TearDown() override
@@ -84,7 +84,7 @@ struct ColourPicker : ::testing::Test
         auto* selector = selectorIn (box);
         ASSERT_NE (selector, nullptr);
         selector->setCurrentColour (colour);
-        runMessageLoopFor (50);
+        EXPECT_TRUE (deliverPendingMessages());
     }
 };
 } // namespace
@@ -145,7 +145,7 @@ TEST_F (ColourPicker, AChangeAfterTheWindowClosedReachesNothing)
     editor.reset();
 
     selector->setCurrentColour (juce::Colour (0xffabcdef));
-    runMessageLoopFor (50);
+    ASSERT_TRUE (deliverPendingMessages());
 
     EXPECT_EQ (processor.fontColour, juce::Colour (0x80123456));
     EXPECT_TRUE (runMessageLoopUntil ([] { return openPopUps().empty(); })) << "the pop-up closes with the window";

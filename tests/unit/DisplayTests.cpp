@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using tamberlin::test::TestPlayHead;
+using tamberlin::test::TestTransport;
 
 namespace
 {
@@ -48,7 +48,7 @@ TEST (Display, ShowsNothingWithoutAUsableTime)
     processor.rawLyricText = "[00:00.00]zero\n[00:01.00]one";
     processor.reparseLyrics();
 
-    TestPlayHead playHead;
+    TestTransport playHead { processor };
     DisplayModeComponent display (processor);
     display.setSize (820, 670);
 
@@ -76,15 +76,13 @@ TEST (Display, ShowsNothingWithoutAUsableTime)
         playHead.set (false, c.time);
 
         if (! c.hasPosition)
-            playHead.position = {};
+            playHead.setNoPosition();
 
-        processor.setPlayHead (c.hasPlayHead ? &playHead : nullptr);
+        playHead.setAttached (c.hasPlayHead);
         display.refreshFromProcessor();
 
         EXPECT_EQ (currentLabel (display).getText().isNotEmpty() || nextLabel (display).getText().isNotEmpty(), c.showsLines) << c.name;
     }
-
-    processor.setPlayHead (nullptr);
 }
 
 TEST (Display, SizesItsFontsAndBandFromItsHeight)

@@ -4,21 +4,19 @@
 
 #include <gtest/gtest.h>
 
-using tamberlin::test::runMessageLoopFor;
-using tamberlin::test::runMessageLoopUntil;
-using tamberlin::test::TestPlayHead;
+using tamberlin::test::deliverPendingMessages;
+using tamberlin::test::TestTransport;
 
 namespace
 {
 struct PanelFixture : ::testing::Test
 {
     TamberlinAudioProcessor processor;
-    TestPlayHead playHead;
+    TestTransport playHead { processor };
     std::unique_ptr<EditModeComponent> panel;
 
     void SetUp() override
     {
-        processor.setPlayHead (&playHead);
         panel = std::make_unique<EditModeComponent> (processor);
         panel->setSize (820, 670);
     }
@@ -26,7 +24,6 @@ struct PanelFixture : ::testing::Test
     void TearDown() override
     {
         panel.reset();
-        processor.setPlayHead (nullptr);
     }
 
     /** Puts a lyric text into the processor the way a restored project does, and rebuilds the panel. */
@@ -38,11 +35,11 @@ struct PanelFixture : ::testing::Test
         panel->setSize (820, 670);
     }
 
-    /** Types into a text editor as a user would and waits for its change callbacks. */
+    /** Types into a text editor as a user would and delivers its change report. */
     static void type (juce::TextEditor& editor, const juce::String& text)
     {
         editor.insertTextAtCaret (text);
-        runMessageLoopFor (20);
+        EXPECT_TRUE (deliverPendingMessages());
     }
 };
 } // namespace
@@ -60,7 +57,7 @@ TEST_F (PanelFixture, TypingReachesTheProcessorAndFillsTheSongFields)
     EXPECT_EQ (processor.editableArtist, "Someone");
 
     panel->lyricsEditor.setText ("[00:01.00]first line", true);
-    runMessageLoopFor (20);
+    EXPECT_TRUE (deliverPendingMessages());
     EXPECT_EQ (processor.rawLyricText, "[00:01.00]first line");
     EXPECT_EQ (panel->artistEditor.getText(), "Someone") << "deleting the tag line leaves the field";
     EXPECT_EQ (processor.editableArtist, "Someone");
@@ -136,7 +133,7 @@ TEST_F (PanelFixture, SizeBoxTakesPositiveWholeNumbersWithinLimits)
         panel->sizeCombo.setText ("16", juce::dontSendNotification);
 
         panel->sizeCombo.setText (c.typed, juce::sendNotification);
-        runMessageLoopFor (20);
+        EXPECT_TRUE (deliverPendingMessages());
 
         EXPECT_EQ (processor.editFontSize, c.stored);
         EXPECT_EQ (panel->lyricsEditor.getFont().getHeight(), c.stored);
@@ -214,7 +211,7 @@ TEST_F (PanelFixture, SongFieldsRewriteTheirTagLines)
         auto& field = juce::String (c.field) == "ti" ? panel->titleEditor : juce::String (c.field) == "ar" ? panel->artistEditor
                                                                                                            : panel->albumEditor;
         field.setText (c.typed, true);
-        runMessageLoopFor (20);
+        EXPECT_TRUE (deliverPendingMessages());
 
         EXPECT_EQ (processor.rawLyricText, c.after);
         EXPECT_EQ (panel->lyricsEditor.getText(), c.after);
@@ -258,6 +255,7 @@ TEST_F (PanelFixture, InsertTimeStampsTheCaretsLine)
         { "x", 1, 0.135, false, "[00:00.14]x", 10 },
         { "x", 0, 59.996, false, "[01:00.00]x", 10 },
         { "x", 0, 6000.0, false, "[100:00.00]x", 11 },
+        { "x", 0, 21474836.0, false, "[357913:56.00]x", 14 },
         { "[100:00.00]x", 0, 1.0, false, "[00:01.00][100:00.00]x", 10 },
         { "[1:02.03]x", 0, 1.0, false, "[00:01.00][1:02.03]x", 10 },
         { "[01:02.030]x", 0, 1.0, false, "[00:01.00][01:02.030]x", 10 },
@@ -280,7 +278,7 @@ TEST_F (PanelFixture, InsertTimeStampsTheCaretsLine)
         playHead.set (false, c.time);
 
         panel->insertTimeButton.triggerClick();
-        runMessageLoopFor (20);
+        EXPECT_TRUE (deliverPendingMessages());
 
         EXPECT_EQ (panel->lyricsEditor.getText(), c.after);
         EXPECT_EQ (processor.rawLyricText, c.after);
@@ -295,7 +293,7 @@ TEST_F (PanelFixture, InsertTimeIgnoresTheSelectionAndIsSavedAtOnce)
     playHead.set (true, 3.0);
 
     panel->insertTimeButton.triggerClick();
-    runMessageLoopFor (20);
+    EXPECT_TRUE (deliverPendingMessages());
 
     EXPECT_EQ (processor.rawLyricText, "one\n[00:03.00]two") << "only the caret, at the selection's end, counts";
     EXPECT_TRUE (panel->lyricsEditor.getHighlightedRegion().isEmpty());
@@ -322,6 +320,8 @@ TEST_F (PanelFixture, InsertTimeWithoutAUsableTimeChangesNothing)
         { "no time", true, true, {} },
         { "negative time", true, true, -0.5 },
         { "time not a number", true, true, std::numeric_limits<double>::quiet_NaN() },
+        { "time too large to count in hundredths", true, true, 1.0e8 },
+        { "infinite time", true, true, std::numeric_limits<double>::infinity() },
     };
 
     for (const auto& c : cases)
@@ -332,12 +332,12 @@ TEST_F (PanelFixture, InsertTimeWithoutAUsableTimeChangesNothing)
         playHead.set (true, c.time);
 
         if (! c.hasPosition)
-            playHead.position = {};
+            playHead.setNoPosition();
 
-        processor.setPlayHead (c.hasPlayHead ? &playHead : nullptr);
+        playHead.setAttached (c.hasPlayHead);
 
         panel->insertTimeButton.triggerClick();
-        runMessageLoopFor (20);
+        EXPECT_TRUE (deliverPendingMessages());
 
         EXPECT_EQ (panel->lyricsEditor.getText(), "line");
         EXPECT_EQ (processor.rawLyricText, "line");

@@ -4,26 +4,24 @@
 
 #include <gtest/gtest.h>
 
-using tamberlin::test::TestPlayHead;
+using tamberlin::test::TestTransport;
 
 namespace
 {
 struct EditorFixture : ::testing::Test
 {
     TamberlinAudioProcessor processor;
-    TestPlayHead playHead;
+    TestTransport playHead { processor };
     std::unique_ptr<TamberlinAudioProcessorEditor> editor;
 
     void SetUp() override
     {
-        processor.setPlayHead (&playHead);
         editor = std::make_unique<TamberlinAudioProcessorEditor> (processor);
     }
 
     void TearDown() override
     {
         editor.reset();
-        processor.setPlayHead (nullptr);
     }
 
     void tick (int times)
@@ -113,12 +111,13 @@ TEST_F (EditorFixture, HoldEditModeKeepsTheEditPanelDuringPlayback)
 
 TEST_F (EditorFixture, NoPlayHeadOrNoPositionCountsAsStopped)
 {
-    processor.setPlayHead (nullptr);
+    playHead.set (true, 1.0);
+    playHead.setAttached (false);
     tick (20);
     EXPECT_FALSE (showsDisplay());
 
-    processor.setPlayHead (&playHead);
-    playHead.position = {};
+    playHead.setAttached (true);
+    playHead.setNoPosition();
     tick (20);
     EXPECT_FALSE (showsDisplay());
 }

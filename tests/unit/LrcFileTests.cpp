@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using tamberlin::test::runMessageLoopFor;
+using tamberlin::test::deliverPendingMessages;
+using tamberlin::test::runMessageLoopPastTimer;
 using tamberlin::test::runMessageLoopUntil;
 
 namespace
@@ -90,7 +91,7 @@ struct LrcFiles : ::testing::Test
         editor = std::make_unique<TamberlinAudioProcessorEditor> (processor);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        runMessageLoopFor (30);
+        ASSERT_TRUE (deliverPendingMessages());
     }
 
     void TearDown() override
@@ -104,15 +105,40 @@ struct LrcFiles : ::testing::Test
     {
         for (int attempt = 0; attempt < 10; ++attempt)
         {
-            if (auto* alert = findOnDesktop<juce::AlertWindow>())
-                alert->exitModalState (0);
-            else if (auto* browser = findOnDesktop<juce::FileBrowserComponent>())
-                click (*dialogHolding (browser), "Cancel");
-            else
-                return;
+            juce::Component::SafePointer<juce::Component> dialog;
 
-            runMessageLoopFor (30);
+            if (auto* alert = findOnDesktop<juce::AlertWindow>())
+            {
+                dialog = alert;
+                alert->exitModalState (0);
+            }
+            else if (auto* browser = findOnDesktop<juce::FileBrowserComponent>())
+            {
+                dialog = dialogHolding (browser);
+                click (*dialog, "Cancel");
+            }
+            else
+            {
+                return;
+            }
+
+            EXPECT_TRUE (waitUntilClosed (dialog));
         }
+    }
+
+    static bool waitUntilClosed (juce::Component::SafePointer<juce::Component> dialog)
+    {
+        return runMessageLoopUntil ([dialog] { return dialog == nullptr || ! dialog->isOnDesktop(); });
+    }
+
+    /** Lets the answer to a question be delivered and the chooser's delay pass, then checks that
+        no chooser opened. */
+    static void expectNoChooserOpens (juce::Component::SafePointer<juce::Component> question)
+    {
+        ASSERT_TRUE (waitUntilClosed (question));
+        ASSERT_TRUE (deliverPendingMessages());
+        ASSERT_TRUE (runMessageLoopPastTimer (300));
+        EXPECT_EQ (findOnDesktop<juce::FileBrowserComponent>(), nullptr);
     }
 
     EditModeComponent& panel() { return editor->getEditModeComponent(); }
@@ -132,9 +158,9 @@ struct LrcFiles : ::testing::Test
         return findOnDesktop<juce::AlertWindow>();
     }
 
-    juce::FileBrowserComponent* waitForBrowser (int timeoutMs = 2000)
+    juce::FileBrowserComponent* waitForBrowser()
     {
-        runMessageLoopUntil ([] { return findOnDesktop<juce::FileBrowserComponent>() != nullptr; }, timeoutMs);
+        runMessageLoopUntil ([] { return findOnDesktop<juce::FileBrowserComponent>() != nullptr; });
         return findOnDesktop<juce::FileBrowserComponent>();
     }
 
@@ -186,15 +212,19 @@ TEST_F (LrcFiles, LoadAsksFirstThenOpensTheChooserAndReadsTheFile)
 TEST_F (LrcFiles, CancelOrADismissedChooserChangesNothing)
 {
     panel().loadLrcButton.triggerClick();
-    ASSERT_TRUE (click (*waitForAlert(), "Cancel"));
-    EXPECT_EQ (waitForBrowser (500), nullptr) << "Cancel opens no chooser";
+    juce::Component::SafePointer<juce::Component> question (waitForAlert());
+    ASSERT_NE (question, nullptr);
+    ASSERT_TRUE (click (*question, "Cancel"));
+    expectNoChooserOpens (question);
 
     panel().loadLrcButton.triggerClick();
     ASSERT_TRUE (click (*waitForAlert(), "Load"));
     auto* browser = waitForBrowser();
     ASSERT_NE (browser, nullptr);
-    ASSERT_TRUE (click (*dialogHolding (browser), "Cancel"));
-    runMessageLoopFor (100);
+    juce::Component::SafePointer<juce::Component> chooser (dialogHolding (browser));
+    ASSERT_TRUE (click (*chooser, "Cancel"));
+    ASSERT_TRUE (waitUntilClosed (chooser));
+    ASSERT_TRUE (deliverPendingMessages());
 
     expectPreviousSongUnchanged();
 }
@@ -206,9 +236,10 @@ TEST_F (LrcFiles, ClosingTheWindowDuringTheQuestionOpensNothing)
     ASSERT_NE (alert, nullptr);
 
     editor.reset();
+    juce::Component::SafePointer<juce::Component> question (alert);
     ASSERT_TRUE (click (*alert, "Load"));
 
-    EXPECT_EQ (waitForBrowser (500), nullptr);
+    expectNoChooserOpens (question);
     EXPECT_EQ (processor.editableTitle, "Previous");
 }
 

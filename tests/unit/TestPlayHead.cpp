@@ -9,25 +9,80 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace tamberlin::test
 {
+TestTransport::TestTransport (juce::AudioProcessor& p)
+    : processor (p)
+{
+    processor.setPlayHead (this);
+}
+
+TestTransport::~TestTransport()
+{
+    processor.setPlayHead (nullptr);
+}
+
+void TestTransport::set (bool playing, juce::Optional<double> seconds)
+{
+    PositionInfo info;
+    info.setIsPlaying (playing);
+
+    if (seconds.hasValue())
+        info.setTimeInSeconds (*seconds);
+
+    position = info;
+    processor.setPlayHead (this);
+    processBlock();
+}
+
+void TestTransport::setNoPosition()
+{
+    position = {};
+    processBlock();
+}
+
+void TestTransport::setAttached (bool attached)
+{
+    processor.setPlayHead (attached ? this : nullptr);
+    processBlock();
+}
+
+void TestTransport::processBlock()
+{
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+}
+
 bool runMessageLoopUntil (std::function<bool()> done, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    while (! done())
+    // The condition is checked after every message, and the ceiling only when no message is
+    // waiting, so a thread that was descheduled for a while still delivers what arrived.
+    for (;;)
     {
+        if (done())
+            return true;
+
+        if (juce::dispatchNextMessageOnSystemQueue (true))
+            continue;
+
         if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
+            return done();
 
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+        juce::Thread::sleep (1);
     }
-
-    return true;
 }
 
-void runMessageLoopFor (int ms)
+bool deliverPendingMessages()
 {
-    runMessageLoopUntil ([] { return false; },
-                         ms);
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return runMessageLoopUntil ([delivered] { return *delivered; });
+}
+
+bool runMessageLoopPastTimer (int ms)
+{
+    auto fired = std::make_shared<bool> (false);
+    juce::Timer::callAfterDelay (ms, [fired] { *fired = true; });
+    return runMessageLoopUntil ([fired] { return *fired; }, ms + 10000);
 }
 } // namespace tamberlin::test

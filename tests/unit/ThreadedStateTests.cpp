@@ -9,15 +9,14 @@
 
 #include <thread>
 
-using tamberlin::test::runMessageLoopFor;
-using tamberlin::test::TestPlayHead;
+using tamberlin::test::deliverPendingMessages;
+using tamberlin::test::TestTransport;
 
 TEST (ThreadedState, StateCallsFromAnotherThreadWhileTheUserEdits)
 {
     TamberlinAudioProcessor processor;
-    TestPlayHead playHead;
+    TestTransport playHead { processor };
     playHead.set (true, 1.0);
-    processor.setPlayHead (&playHead);
 
     TamberlinAudioProcessorEditor editor (processor);
     auto& panel = editor.getEditModeComponent();
@@ -44,7 +43,7 @@ TEST (ThreadedState, StateCallsFromAnotherThreadWhileTheUserEdits)
         panel.sizeCombo.setText (juce::String (10 + i % 30), juce::sendNotification);
         playHead.set (true, i * 0.5);
         panel.insertTimeButton.triggerClick();
-        runMessageLoopFor (1);
+        deliverPendingMessages();
 
         editor.timerCallback();
         display.refreshFromProcessor();
@@ -53,7 +52,6 @@ TEST (ThreadedState, StateCallsFromAnotherThreadWhileTheUserEdits)
 
     done = true;
     host.join();
-    processor.setPlayHead (nullptr);
 
     EXPECT_GT (stateCalls.load(), 10);
 

@@ -1,0 +1,71 @@
+#include "HostTransport.h"
+
+#include <thread>
+
+std::optional<double> HostTransport::State::usableTime() const noexcept
+{
+    if (! hasPlayHead || ! hasPosition || ! timeInSeconds.has_value())
+        return {};
+
+    if (std::isnan (*timeInSeconds) || *timeInSeconds < 0.0)
+        return {};
+
+    return timeInSeconds;
+}
+
+void HostTransport::publish (juce::AudioPlayHead* playHead)
+{
+    State state;
+    state.hasPlayHead = playHead != nullptr;
+
+    if (playHead != nullptr)
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            state.hasPosition = true;
+            state.isPlaying = position->getIsPlaying();
+
+            if (const auto time = position->getTimeInSeconds())
+                state.timeInSeconds = *time;
+        }
+    }
+
+    const auto count = sequence.load (std::memory_order_relaxed);
+    sequence.store (count + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+
+    hasPlayHead.store (state.hasPlayHead, std::memory_order_relaxed);
+    hasPosition.store (state.hasPosition, std::memory_order_relaxed);
+    isPlaying.store (state.isPlaying, std::memory_order_relaxed);
+    hasTime.store (state.timeInSeconds.has_value(), std::memory_order_relaxed);
+    timeInSeconds.store (state.timeInSeconds.value_or (0.0), std::memory_order_relaxed);
+
+    sequence.store (count + 2, std::memory_order_release);
+}
+
+HostTransport::State HostTransport::read() const noexcept
+{
+    for (int attempt = 0;; ++attempt)
+    {
+        const auto before = sequence.load (std::memory_order_acquire);
+
+        State state;
+        state.hasPlayHead = hasPlayHead.load (std::memory_order_relaxed);
+        state.hasPosition = hasPosition.load (std::memory_order_relaxed);
+        state.isPlaying = isPlaying.load (std::memory_order_relaxed);
+        const auto time = timeInSeconds.load (std::memory_order_relaxed);
+
+        if (hasTime.load (std::memory_order_relaxed))
+            state.timeInSeconds = time;
+
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        if ((before & 1) == 0 && sequence.load (std::memory_order_relaxed) == before)
+            return state;
+
+        // The audio thread is in the middle of a publish, which takes a few nanoseconds unless
+        // it was preempted there; then give it the core.
+        if (attempt > 64)
+            std::this_thread::yield();
+    }
+}

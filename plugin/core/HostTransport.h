@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <optional>
+
+/**
+    The host's transport as the audio thread last saw it, handed to the message thread.
+
+    JUCE's play head is only valid inside processBlock: read from the message thread, a VST3
+    host's process context is copied on the audio thread while it is being read. So the audio
+    thread reads it once per block and publishes what the window uses; the window reads that.
+
+    When the host stops calling processBlock (some suspend processing while stopped or bypassed),
+    the last published state stays: the window keeps showing where the song stood, as JUCE's own
+    play head would have answered. Before the first block there is no play head.
+*/
+class HostTransport
+{
+public:
+    /** One consistent reading of the transport. */
+    struct State
+    {
+        bool hasPlayHead = false;
+        bool hasPosition = false;
+        bool isPlaying = false;
+        std::optional<double> timeInSeconds;
+
+        /** Whether the host reports its transport running. */
+        bool playing() const noexcept { return hasPlayHead && hasPosition && isPlaying; }
+
+        /** The play-head time when the lyrics can be placed at it: a time that is a number and not
+            negative. Some hosts pass no transport at all, which can leave a time that is not one. */
+        std::optional<double> usableTime() const noexcept;
+    };
+
+    /** Audio thread, once per block: reads the play head and publishes what it says. Never
+        waits, locks or allocates. Only one thread may publish at a time, as hosts guarantee for
+        processBlock. */
+    void publish (juce::AudioPlayHead* playHead);
+
+    /** Any thread: the state last published, never a mix of two blocks. */
+    State read() const noexcept;
+
+private:
+    // A sequence lock: the writer makes the count odd while it writes, readers retry until
+    // they have read all fields between two equal, even counts.
+    std::atomic<juce::uint32> sequence { 0 };
+    std::atomic<bool> hasPlayHead { false };
+    std::atomic<bool> hasPosition { false };
+    std::atomic<bool> isPlaying { false };
+    std::atomic<bool> hasTime { false };
+    std::atomic<double> timeInSeconds { 0.0 };
+};

@@ -1,0 +1,137 @@
+// A host restores states while the window may be open: a preset recall, an A/B compare, an undo.
+// The panel must show what was restored before the user's next keystroke is stored.
+
+#include "HostState.h"
+#include "TestPlayHead.h"
+#include "ui/TamberlinAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using tamberlin::test::deliverPendingMessages;
+
+namespace
+{
+juce::MemoryBlock stateOf (TamberlinAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::String thirteenLines()
+{
+    juce::String text ("[ti:Restored]");
+
+    for (int i = 0; i < 12; ++i)
+        text << juce::String::formatted ("\n[00:%02d.00]restored line %d", i, i);
+
+    return text;
+}
+
+struct RestoreIntoOpenWindow : ::testing::Test
+{
+    std::unique_ptr<TamberlinAudioProcessor> processor;
+    std::unique_ptr<TamberlinAudioProcessorEditor> editor;
+
+    /** A new instance whose window is open on a one-line text. */
+    void open()
+    {
+        editor.reset();
+        processor = std::make_unique<TamberlinAudioProcessor>();
+        processor->rawLyricText = "one old line";
+        processor->reparseLyrics();
+        editor = std::make_unique<TamberlinAudioProcessorEditor> (*processor);
+    }
+
+    void TearDown() override { editor.reset(); }
+
+    EditModeComponent& panel() { return editor->getEditModeComponent(); }
+
+    void restore (const juce::MemoryBlock& block, bool onAnotherThread)
+    {
+        auto call = [this, &block] { processor->setStateInformation (block.getData(), (int) block.getSize()); };
+
+        if (onAnotherThread)
+            std::thread (call).join();
+        else
+            call();
+    }
+
+    void typeAtEnd (const juce::String& text)
+    {
+        panel().lyricsEditor.moveCaretToEnd();
+        panel().lyricsEditor.insertTextAtCaret (text);
+        EXPECT_TRUE (deliverPendingMessages());
+    }
+};
+} // namespace
+
+TEST_F (RestoreIntoOpenWindow, IsShownAtTheNextTickAndTheNextKeystrokeKeepsIt)
+{
+    TamberlinAudioProcessor other;
+    other.rawLyricText = thirteenLines();
+    other.editableArtist = "Other Artist";
+    other.editFontSize = 24.0f;
+    other.fontColour = juce::Colour (0xff336699);
+    other.reparseLyrics();
+    const auto restored = stateOf (other);
+
+    for (const auto onAnotherThread : { false, true })
+    {
+        SCOPED_TRACE (onAnotherThread ? "restored on another thread" : "restored on the message thread");
+        open();
+        ASSERT_EQ (panel().lyricsEditor.getText(), "one old line");
+
+        restore (restored, onAnotherThread);
+        EXPECT_EQ (panel().lyricsEditor.getText(), "one old line") << "nothing is done on the host's thread";
+
+        editor->timerCallback();
+        EXPECT_EQ (panel().lyricsEditor.getText(), thirteenLines());
+        EXPECT_EQ (panel().titleEditor.getText(), "Restored");
+        EXPECT_EQ (panel().artistEditor.getText(), "Other Artist");
+        EXPECT_EQ (panel().sizeCombo.getText(), "24");
+        EXPECT_EQ (panel().lyricsEditor.findColour (juce::TextEditor::textColourId), juce::Colour (0xff336699));
+
+        typeAtEnd ("!");
+        EXPECT_EQ (processor->rawLyricText, thirteenLines() + "!");
+        EXPECT_EQ (processor->parsedLyrics.lines.size(), 12u);
+
+        TamberlinAudioProcessor reopened;
+        const auto saved = stateOf (*processor);
+        reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (reopened.rawLyricText, thirteenLines() + "!") << "the host saves the restored lyrics and the keystroke";
+    }
+}
+
+TEST_F (RestoreIntoOpenWindow, ARefusedOrUnchangingRestoreLeavesThePanelAlone)
+{
+    open();
+    const auto same = stateOf (*processor);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    };
+    const Case cases[] = {
+        { "malformed block", HostState::makePluginBlock ("<TamberlinState rawLyricText=\"unclosed") },
+        { "too short", juce::MemoryBlock ("VC2!", 4) },
+        { "the state the processor already holds", same },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        open();
+
+        // A refresh would replace what the user is typing here with the processor's title.
+        panel().titleEditor.setText ("being typed", false);
+
+        restore (c.block, false);
+        editor->timerCallback();
+        EXPECT_EQ (panel().titleEditor.getText(), "being typed");
+        EXPECT_EQ (processor->rawLyricText, "one old line");
+    }
+}
