@@ -27,12 +27,14 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a ctest --test-dir build-sanitize --output-on-failure --no-tests=error
 
-echo "== ThreadSanitizer build: state calls from another thread while the user edits"
+echo "== ThreadSanitizer build: state calls and the transport across threads, and the stress run"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DTAMBERLIN_BUILD_TESTS=ON -DTAMBERLIN_TSAN=ON
-cmake --build build-tsan --parallel "$jobs" --target tamberlin-tests
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*'
+cmake --build build-tsan --parallel "$jobs" --target tamberlin-tests tamberlin-host-tests
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*:HostTransport.*'
+xvfb-run -a build-tsan/tests/tamberlin-host-tests --gtest_filter='Stress.*'
+unset TSAN_OPTIONS
 
 echo "== Fuzzing, 30 seconds a target"
 bash tools/fuzz.sh 30

@@ -30,15 +30,17 @@ void HostTransport::publish (juce::AudioPlayHead* playHead)
         }
     }
 
+    // The fields are stored with release and loaded with acquire rather than fenced (fences
+    // are lost on ThreadSanitizer): a reader that sees any new field then sees the odd count.
+    // On x86 all of these are plain moves.
     const auto count = sequence.load (std::memory_order_relaxed);
     sequence.store (count + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
 
-    hasPlayHead.store (state.hasPlayHead, std::memory_order_relaxed);
-    hasPosition.store (state.hasPosition, std::memory_order_relaxed);
-    isPlaying.store (state.isPlaying, std::memory_order_relaxed);
-    hasTime.store (state.timeInSeconds.has_value(), std::memory_order_relaxed);
-    timeInSeconds.store (state.timeInSeconds.value_or (0.0), std::memory_order_relaxed);
+    hasPlayHead.store (state.hasPlayHead, std::memory_order_release);
+    hasPosition.store (state.hasPosition, std::memory_order_release);
+    isPlaying.store (state.isPlaying, std::memory_order_release);
+    hasTime.store (state.timeInSeconds.has_value(), std::memory_order_release);
+    timeInSeconds.store (state.timeInSeconds.value_or (0.0), std::memory_order_release);
 
     sequence.store (count + 2, std::memory_order_release);
 }
@@ -50,15 +52,13 @@ HostTransport::State HostTransport::read() const noexcept
         const auto before = sequence.load (std::memory_order_acquire);
 
         State state;
-        state.hasPlayHead = hasPlayHead.load (std::memory_order_relaxed);
-        state.hasPosition = hasPosition.load (std::memory_order_relaxed);
-        state.isPlaying = isPlaying.load (std::memory_order_relaxed);
-        const auto time = timeInSeconds.load (std::memory_order_relaxed);
+        state.hasPlayHead = hasPlayHead.load (std::memory_order_acquire);
+        state.hasPosition = hasPosition.load (std::memory_order_acquire);
+        state.isPlaying = isPlaying.load (std::memory_order_acquire);
+        const auto time = timeInSeconds.load (std::memory_order_acquire);
 
-        if (hasTime.load (std::memory_order_relaxed))
+        if (hasTime.load (std::memory_order_acquire))
             state.timeInSeconds = time;
-
-        std::atomic_thread_fence (std::memory_order_acquire);
 
         if ((before & 1) == 0 && sequence.load (std::memory_order_relaxed) == before)
             return state;

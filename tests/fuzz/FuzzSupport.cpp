@@ -29,6 +29,9 @@ void require (bool condition, const char* what)
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Never destroyed: at exit, JUCE's list of objects to delete at shutdown, a static made
+    // while the first input ran, is already gone before a static initialiser here would go.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
     return 0;
 }

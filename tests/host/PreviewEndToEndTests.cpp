@@ -7,36 +7,12 @@
 
 namespace
 {
-struct Screenshot
-{
-    juce::Image image;
-    juce::String output;
-};
+const juce::String song = TAMBERLIN_SOURCE_DIR "/examples/lantern-road.lrc";
+const juce::Colour editBackground { 0xff2b2b2b };
+const juce::Colour displayBackground { 0xff000000 };
 
-Screenshot runPreview (const juce::StringArray& extraArguments, double afterSeconds)
-{
-    const auto file = juce::File::createTempFile (".png");
-    juce::StringArray arguments { TAMBERLIN_PREVIEW, "--plugin", TAMBERLIN_VST3_BUNDLE, "--lrc", TAMBERLIN_SOURCE_DIR "/examples/lantern-road.lrc",
-                                  "--screenshot", file.getFullPathName(), "--after", juce::String (afterSeconds) };
-    arguments.addArray (extraArguments);
-
-    juce::ChildProcess preview;
-    Screenshot result;
-
-    if (! preview.start (arguments))
-    {
-        ADD_FAILURE() << "could not start " << TAMBERLIN_PREVIEW;
-        return result;
-    }
-
-    result.output = preview.readAllProcessOutput();
-    EXPECT_TRUE (preview.waitForProcessToFinish (30000));
-    EXPECT_EQ (preview.getExitCode(), 0u) << result.output;
-
-    result.image = juce::ImageFileFormat::loadFrom (file);
-    file.deleteFile();
-    return result;
-}
+// Only a preview that never shows what is waited for takes this long.
+constexpr juce::uint32 ceilingMs = 30000;
 
 bool near (juce::Colour actual, juce::Colour expected)
 {
@@ -57,8 +33,80 @@ int brightPixelsIn (const juce::Image& image, juce::Rectangle<int> area)
     return count;
 }
 
-const juce::Colour editBackground { 0xff2b2b2b };
-const juce::Colour displayBackground { 0xff000000 };
+bool showsEditPanel (const juce::Image& image)
+{
+    return image.isValid() && near (image.getPixelAt (3, 3), editBackground);
+}
+
+/** The display with the current line drawn in the light font colour. */
+bool showsDisplayWithALine (const juce::Image& image)
+{
+    return image.isValid() && near (image.getPixelAt (3, 3), displayBackground) && brightPixelsIn (image, { 0, 0, 820, 590 }) > 50;
+}
+
+juce::String run (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command))
+        return {};
+
+    const auto output = process.readAllProcessOutput();
+    return process.waitForProcessToFinish (ceilingMs) && process.getExitCode() == 0 ? output : juce::String();
+}
+
+/** The preview host, playing the demo song, looked at and clicked through X as a user would. */
+class RunningPreview
+{
+public:
+    RunningPreview()
+    {
+        started = preview.start (juce::StringArray { TAMBERLIN_PREVIEW, "--plugin", TAMBERLIN_VST3_BUNDLE, "--lrc", song, "--play" });
+
+        if (started)
+            window = run ({ "timeout", juce::String (ceilingMs / 1000), "xdotool", "search", "--sync", "--name", "^Tamberlin Preview$" }).trim();
+    }
+
+    ~RunningPreview() { preview.kill(); }
+
+    bool isRunning() const { return started && window.isNotEmpty(); }
+
+    juce::Image picture() const
+    {
+        const auto file = juce::File::createTempFile (".png");
+        run ({ "import", "-window", window, file.getFullPathName() });
+        auto image = juce::ImageFileFormat::loadFrom (file);
+        file.deleteFile();
+        return image;
+    }
+
+    /** Takes pictures until one satisfies `shows`; that one, or the last one at the ceiling. */
+    juce::Image waitUntil (std::function<bool (const juce::Image&)> shows) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + ceilingMs;
+
+        for (;;)
+        {
+            auto image = picture();
+
+            if (shows (image) || juce::Time::getMillisecondCounter() > deadline)
+                return image;
+        }
+    }
+
+    /** Clicks the Play/Stop button at the left end of the transport bar below the plug-in. */
+    bool clickPlayButton (const juce::Image& current) const
+    {
+        const auto y = current.getHeight() - 20;
+        return run ({ "xdotool", "mousemove", "--window", window, "40", juce::String (y), "click", "1" }).isEmpty()
+               && current.isValid();
+    }
+
+private:
+    juce::ChildProcess preview;
+    bool started = false;
+    juce::String window;
+};
 
 class PreviewEndToEnd : public ::testing::Test
 {
@@ -71,25 +119,36 @@ protected:
 };
 } // namespace
 
-TEST_F (PreviewEndToEnd, ShowsTheEditPanelBeforePlaybackHasLastedSixTicks)
+TEST_F (PreviewEndToEnd, OpensInTheEditPanelEvenWhileTheHostPlays)
 {
-    const auto shot = runPreview ({ "--play" }, 0.1);
-    ASSERT_TRUE (shot.image.isValid()) << shot.output;
-    EXPECT_GE (shot.image.getWidth(), 820);
-    EXPECT_TRUE (near (shot.image.getPixelAt (3, 3), editBackground)) << shot.image.getPixelAt (3, 3).toString();
+    // The preview takes its picture in the same turn of its message loop in which it first sees
+    // the window painted, so the plug-in's timers, which that loop runs, cannot tick in between.
+    const auto file = juce::File::createTempFile (".png");
+    juce::ChildProcess preview;
+    ASSERT_TRUE (preview.start (juce::StringArray { TAMBERLIN_PREVIEW, "--plugin", TAMBERLIN_VST3_BUNDLE, "--lrc", song, "--play",
+                                                    "--screenshot", file.getFullPathName() }));
+    const auto output = preview.readAllProcessOutput();
+    ASSERT_TRUE (preview.waitForProcessToFinish ((int) ceilingMs));
+    EXPECT_EQ (preview.getExitCode(), 0u) << output;
+
+    const auto shot = juce::ImageFileFormat::loadFrom (file);
+    file.deleteFile();
+    ASSERT_TRUE (shot.isValid()) << output;
+    EXPECT_GE (shot.getWidth(), 820);
+    EXPECT_TRUE (showsEditPanel (shot)) << shot.getPixelAt (3, 3).toString();
 }
 
-TEST_F (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingWithTheSongsLine)
+TEST_F (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingAndBackAfterStop)
 {
-    const auto shot = runPreview ({ "--play" }, 1.5);
-    ASSERT_TRUE (shot.image.isValid()) << shot.output;
-    EXPECT_TRUE (near (shot.image.getPixelAt (3, 3), displayBackground)) << shot.image.getPixelAt (3, 3).toString();
-    EXPECT_GT (brightPixelsIn (shot.image, { 0, 0, 820, 590 }), 50) << "the current line is drawn in the light font colour";
-}
+    RunningPreview preview;
+    ASSERT_TRUE (preview.isRunning());
 
-TEST_F (PreviewEndToEnd, ReturnsToTheEditPanelAfterStop)
-{
-    const auto shot = runPreview ({ "--play-for", "0.5" }, 2.0);
-    ASSERT_TRUE (shot.image.isValid()) << shot.output;
-    EXPECT_TRUE (near (shot.image.getPixelAt (3, 3), editBackground)) << shot.image.getPixelAt (3, 3).toString();
+    const auto playing = preview.waitUntil (showsDisplayWithALine);
+    ASSERT_TRUE (showsDisplayWithALine (playing)) << "the display is reached while the song plays: "
+                                                  << (playing.isValid() ? playing.getPixelAt (3, 3).toString() : "no picture");
+
+    ASSERT_TRUE (preview.clickPlayButton (playing));
+
+    const auto stopped = preview.waitUntil (showsEditPanel);
+    EXPECT_TRUE (showsEditPanel (stopped)) << (stopped.isValid() ? stopped.getPixelAt (3, 3).toString() : "no picture");
 }

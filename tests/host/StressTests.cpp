@@ -1,7 +1,10 @@
 // Many instances in one host process, their windows opened and closed over and over while a
-// thread plays audio through all of them, as a busy DAW session would.
+// thread plays audio through all of them, as a busy DAW session would. Now and then the windows
+// stay open long enough for their timers to follow the transport while the audio thread moves
+// it: built with ThreadSanitizer, this shows the two threads share nothing unguarded.
 
 #include "HostedPlugin.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +78,13 @@ TEST (Stress, SixteenInstancesWithEditorsOpenedAndClosedWhileAudioPlays)
 
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
+        std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
+
         for (auto& instance : instances)
         {
-            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-            ASSERT_NE (editor, nullptr);
-            editor->setSize (820, 670);
+            editors.emplace_back (instance->createEditorIfNeeded());
+            ASSERT_NE (editors.back(), nullptr);
+            editors.back()->setSize (820, 670);
         }
 
         if (cycle % 10 == 0)
@@ -87,6 +92,9 @@ TEST (Stress, SixteenInstancesWithEditorsOpenedAndClosedWhileAudioPlays)
             juce::MemoryBlock state;
             instances[(size_t) cycle % numInstances]->getStateInformation (state);
             instances[(size_t) (cycle + 1) % numInstances]->setStateInformation (state.getData(), (int) state.getSize());
+
+            // Long enough for the windows to switch to the display and refresh it a few times.
+            EXPECT_TRUE (tamberlin::test::runMessageLoopPastTimer (400));
         }
     }
 

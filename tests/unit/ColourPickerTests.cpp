@@ -1,7 +1,7 @@
 // The colour pop-ups are desktop windows of their own: these tests need an X display and run
 // under xvfb-run.
 
-#include "TestPlayHead.h"
+#include "MessageLoop.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>

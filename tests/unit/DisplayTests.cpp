@@ -1,4 +1,4 @@
-#include "TestPlayHead.h"
+#include "TestTransport.h"
 #include "ui/DisplayModeComponent.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "TestPlayHead.h"
+#include "TestTransport.h"
 #include "ui/EditModeComponent.h"
 #include "ui/TamberlinLookAndFeel.h"
 

@@ -1,4 +1,4 @@
-#include "TestPlayHead.h"
+#include "TestTransport.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 #include "ui/TamberlinTheme.h"
 

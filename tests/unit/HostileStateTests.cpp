@@ -22,6 +22,11 @@ long peakResidentMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
+// Reading these blocks takes about a second at most; a reader that is quadratic in what it reads
+// takes minutes. The bound is far above the first on a busy machine with sanitizers, far below
+// the second.
+constexpr double hangSeconds = 60.0;
+
 struct Outcome
 {
     double seconds;
@@ -101,7 +106,7 @@ TEST (HostileState, MalformedBlocksAreRefusedQuickly)
 
         const auto outcome = restore (p, block);
         expectUnchanged (p);
-        EXPECT_LT (outcome.seconds, 5.0);
+        EXPECT_LT (outcome.seconds, hangSeconds);
         EXPECT_LT (outcome.peakGrowthMegabytes, 1024);
         std::cout << "[          ] " << name << ": " << outcome.seconds << " s, peak memory +" << outcome.peakGrowthMegabytes << " MB\n";
     }
@@ -118,7 +123,7 @@ TEST (HostileState, DeepButWellFormedNestingIsReadWithoutRecursion)
     // empty and the settings without attributes keep their values.
     EXPECT_EQ (p.rawLyricText, "");
     EXPECT_EQ (p.fontFamily, "Kept Font");
-    EXPECT_LT (outcome.seconds, 5.0);
+    EXPECT_LT (outcome.seconds, hangSeconds);
 }
 
 TEST (HostileState, AttributesOfSeveralMegabytesAreRestoredWhole)
@@ -143,6 +148,6 @@ TEST (HostileState, AttributesOfSeveralMegabytesAreRestoredWhole)
     EXPECT_EQ (copy.rawLyricText, source.rawLyricText);
     EXPECT_EQ (copy.editableAlbum, source.editableAlbum);
     EXPECT_GT (copy.parsedLyrics.lines.size(), 100000u);
-    EXPECT_LT (outcome.seconds, 5.0);
+    EXPECT_LT (outcome.seconds, hangSeconds);
     std::cout << "[          ] " << block.getSize() / (1024 * 1024) << " MB state: " << outcome.seconds << " s\n";
 }

@@ -3,7 +3,7 @@
 // refresh and paint the window, and still round-trip through the state unchanged.
 
 #include "HostState.h"
-#include "TestPlayHead.h"
+#include "TestTransport.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Loading and saving drive JUCE's own dialogs, which are desktop windows: these tests need an
 // X display and run under xvfb-run.
 
-#include "TestPlayHead.h"
+#include "MessageLoop.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // The panel must show what was restored before the user's next keystroke is stored.
 
 #include "HostState.h"
-#include "TestPlayHead.h"
+#include "MessageLoop.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A host may save and restore the state on a thread of its own while the user edits. Built
 // with ThreadSanitizer, this shows that the processor's lock keeps the two apart.
 
-#include "TestPlayHead.h"
+#include "TestTransport.h"
 #include "lyrics/LyricParser.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 

@@ -35,9 +35,36 @@ void parse (benchmark::State& state)
 
 BENCHMARK (parse)->Arg (80)->Arg (10000)->Unit (benchmark::kMicrosecond);
 
+/** Answers as a host's transport does: every field a VST3 host's process context fills. */
+struct HostPlayHead : juce::AudioPlayHead
+{
+    juce::int64 samples = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (samples);
+        info.setTimeInSeconds ((double) samples / 48000.0);
+        info.setBpm (120.0);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setPpqPosition ((double) samples / 24000.0);
+        info.setPpqPositionOfLastBarStart (4.0 * std::floor ((double) samples / 96000.0));
+        info.setHostTimeNs ((juce::uint64) samples * 20833u);
+        info.setFrameRate (juce::AudioPlayHead::fps25);
+        return info;
+    }
+};
+
+/** 512 stereo frames, with no play head (range 0) or a host's (range 1). */
 void processBlock (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;
+    HostPlayHead playHead;
+
+    if (state.range (0) != 0)
+        processor.setPlayHead (&playHead);
+
     processor.prepareToPlay (48000.0, 512);
 
     juce::AudioBuffer<float> buffer (2, 512);
@@ -52,11 +79,13 @@ void processBlock (benchmark::State& state)
     for (auto _ : state)
     {
         processor.processBlock (buffer, midi);
+        playHead.samples += 512;
         benchmark::ClobberMemory();
     }
 
     state.counters["allocations"] = (double) (AllocationCounter::count() - allocationsBefore);
+    processor.setPlayHead (nullptr);
 }
 
-BENCHMARK (processBlock)->Unit (benchmark::kNanosecond);
+BENCHMARK (processBlock)->ArgName ("playHead")->Arg (0)->Arg (1)->Unit (benchmark::kNanosecond);
 } // namespace

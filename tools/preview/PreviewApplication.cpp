@@ -4,6 +4,7 @@
 #include "HostState.h"
 #include "PreviewComponent.h"
 #include "PreviewOptions.h"
+#include "PreviewScreenshot.h"
 #include "PreviewTransport.h"
 #include "PreviewWindow.h"
 
@@ -41,17 +42,24 @@ public:
 
         transport->setPlaying (options.play);
 
-        if (options.playForSeconds >= 0.0)
-            juce::Timer::callAfterDelay (juce::roundToInt (options.playForSeconds * 1000.0), [this] { transport->setPlaying (false); });
-
         if (options.screenshot != juce::File())
-            juce::Timer::callAfterDelay (juce::roundToInt (options.screenshotAfterSeconds * 1000.0),
-                                         [this, file = options.screenshot] { takeScreenshotAndQuit (file); });
+        {
+            screenshot = std::make_unique<PreviewScreenshot> (
+                *window, [this] (const juce::Image& picture) { return content->isPainted (picture); }, options.screenshot,
+                options.screenshotAfterSeconds, [this, file = options.screenshot] (const juce::String& problem) {
+                    if (problem.isNotEmpty())
+                        return fail ("no screenshot: " + problem, 1);
+
+                    std::cout << "wrote " << file.getFullPathName() << std::endl;
+                    quit();
+                });
+        }
     }
 
     void shutdown() override
     {
         // Window and editor first, then the transport, and the plug-in last.
+        screenshot.reset();
         window.reset();
         content.reset();
         transport.reset();
@@ -83,30 +91,11 @@ private:
         quit();
     }
 
-    /** The plug-in's editor is a window of its own inside ours, so the picture is taken from X,
-        which shows both as they are on screen. */
-    void takeScreenshotAndQuit (const juce::File& file)
-    {
-        auto* peer = window != nullptr ? window->getPeer() : nullptr;
-
-        if (peer == nullptr)
-            return fail ("no window to take a picture of", 1);
-
-        const auto windowId = "0x" + juce::String::toHexString ((juce::pointer_sized_int) peer->getNativeHandle());
-        juce::ChildProcess import;
-
-        if (! import.start (juce::StringArray { "import", "-window", windowId, file.getFullPathName() })
-            || ! import.waitForProcessToFinish (20000) || import.getExitCode() != 0 || ! file.existsAsFile())
-            return fail ("could not write " + file.getFullPathName() + " with ImageMagick's import", 1);
-
-        std::cout << "wrote " << file.getFullPathName() << std::endl;
-        quit();
-    }
-
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<PreviewTransport> transport;
     std::unique_ptr<PreviewComponent> content;
     std::unique_ptr<PreviewWindow> window;
+    std::unique_ptr<PreviewScreenshot> screenshot;
 };
 
 START_JUCE_APPLICATION (PreviewApplication)

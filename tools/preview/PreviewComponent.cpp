@@ -58,7 +58,25 @@ PreviewComponent::~PreviewComponent()
 
 void PreviewComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff202020));
+    g.fillAll (juce::Colour (backgroundColour));
+}
+
+bool PreviewComponent::isPainted (const juce::Image& picture) const
+{
+    if (editor == nullptr || picture.getWidth() < getWidth() || picture.getHeight() < getHeight())
+        return false;
+
+    if (picture.getPixelAt (1, getHeight() - 2) != juce::Colour (backgroundColour))
+        return false;
+
+    const auto area = editor->getBounds();
+
+    for (int y = area.getY(); y < area.getBottom(); y += 3)
+        for (int x = area.getX(); x < area.getRight(); x += 3)
+            if (picture.getPixelAt (x, y).getBrightness() > 0.05f)
+                return true;
+
+    return false;
 }
 
 void PreviewComponent::resized()

@@ -14,7 +14,13 @@ public:
     void childBoundsChanged (juce::Component* child) override;
     void paint (juce::Graphics& g) override;
 
+    /** Whether a picture of the window shows it painted: the transport bar in its own colour and
+        the plug-in's area no longer the plain black JUCE's host fills it with until the
+        plug-in draws. */
+    bool isPainted (const juce::Image& picture) const;
+
     static constexpr int transportHeight = 40;
+    static constexpr juce::uint32 backgroundColour = 0xff202020;
 
 private:
     void timerCallback() override;

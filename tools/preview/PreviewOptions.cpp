@@ -2,8 +2,8 @@
 
 const char* PreviewOptions::usage()
 {
-    return "usage: tamberlin-preview [--plugin PATH/Tamberlin.vst3] [--lrc FILE] [--play] [--play-for SECONDS]\n"
-           "                         [--screenshot FILE.png --after SECONDS]\n";
+    return "usage: tamberlin-preview [--plugin PATH/Tamberlin.vst3] [--lrc FILE] [--play]\n"
+           "                         [--screenshot FILE.png [--after SECONDS]]\n";
 }
 
 juce::String PreviewOptions::parse (const juce::StringArray& arguments, PreviewOptions& options)
@@ -33,12 +33,6 @@ juce::String PreviewOptions::parse (const juce::StringArray& arguments, PreviewO
         {
             if (! number (options.screenshotAfterSeconds))
                 return "--after needs a number of seconds";
-        }
-        else if (argument == "--play-for" && hasValue)
-        {
-            if (! number (options.playForSeconds))
-                return "--play-for needs a number of seconds";
-            options.play = true;
         }
         else
             return "unknown or incomplete argument: " + argument;

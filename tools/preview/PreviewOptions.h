@@ -8,9 +8,8 @@ struct PreviewOptions
     juce::File plugin;
     juce::File lrcFile;
     bool play = false;
-    double playForSeconds = -1.0;
     juce::File screenshot;
-    double screenshotAfterSeconds = 1.0;
+    double screenshotAfterSeconds = 0.0;
 
     /** Reads the arguments; returns an error message, or nothing when they make sense. */
     static juce::String parse (const juce::StringArray& arguments, PreviewOptions& options);

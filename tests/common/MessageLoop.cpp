@@ -1,4 +1,4 @@
-#include "TestPlayHead.h"
+#include "MessageLoop.h"
 
 namespace juce
 {
@@ -9,48 +9,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace tamberlin::test
 {
-TestTransport::TestTransport (juce::AudioProcessor& p)
-    : processor (p)
-{
-    processor.setPlayHead (this);
-}
-
-TestTransport::~TestTransport()
-{
-    processor.setPlayHead (nullptr);
-}
-
-void TestTransport::set (bool playing, juce::Optional<double> seconds)
-{
-    PositionInfo info;
-    info.setIsPlaying (playing);
-
-    if (seconds.hasValue())
-        info.setTimeInSeconds (*seconds);
-
-    position = info;
-    processor.setPlayHead (this);
-    processBlock();
-}
-
-void TestTransport::setNoPosition()
-{
-    position = {};
-    processBlock();
-}
-
-void TestTransport::setAttached (bool attached)
-{
-    processor.setPlayHead (attached ? this : nullptr);
-    processBlock();
-}
-
-void TestTransport::processBlock()
-{
-    buffer.clear();
-    processor.processBlock (buffer, midi);
-}
-
 bool runMessageLoopUntil (std::function<bool()> done, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageLoop.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tamberlin::test
@@ -32,16 +34,4 @@ private:
     juce::AudioBuffer<float> buffer { 2, 16 };
     juce::MidiBuffer midi;
 };
-
-/** Delivers messages until `done` holds. False if it still does not after `timeoutMs`, a ceiling
-    that only a real failure reaches. */
-bool runMessageLoopUntil (std::function<bool()> done, int timeoutMs = 10000);
-
-/** Delivers every message posted before the call: the change reports, clicks and updates that
-    JUCE's controls send asynchronously. */
-bool deliverPendingMessages();
-
-/** Delivers messages until a timer started now for `ms` has fired, and so every timer that was
-    due before it. For checking that a delayed action did not happen. */
-bool runMessageLoopPastTimer (int ms);
 } // namespace tamberlin::test

@@ -1,0 +1,46 @@
+#include "TestTransport.h"
+
+namespace tamberlin::test
+{
+TestTransport::TestTransport (juce::AudioProcessor& p)
+    : processor (p)
+{
+    processor.setPlayHead (this);
+}
+
+TestTransport::~TestTransport()
+{
+    processor.setPlayHead (nullptr);
+}
+
+void TestTransport::set (bool playing, juce::Optional<double> seconds)
+{
+    PositionInfo info;
+    info.setIsPlaying (playing);
+
+    if (seconds.hasValue())
+        info.setTimeInSeconds (*seconds);
+
+    position = info;
+    processor.setPlayHead (this);
+    processBlock();
+}
+
+void TestTransport::setNoPosition()
+{
+    position = {};
+    processBlock();
+}
+
+void TestTransport::setAttached (bool attached)
+{
+    processor.setPlayHead (attached ? this : nullptr);
+    processBlock();
+}
+
+void TestTransport::processBlock()
+{
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+}
+} // namespace tamberlin::test
