@@ -51,8 +51,7 @@ public:
                         return fail ("no screenshot: " + problem, 1);
 
                     std::cout << "wrote " << file.getFullPathName() << std::endl;
-                    quit();
-                });
+                    quit(); });
         }
     }
 
