@@ -44,14 +44,9 @@ public:
 
         if (options.screenshot != juce::File())
         {
-            screenshot = std::make_unique<PreviewScreenshot> (
-                *window, [this] (const juce::Image& picture) { return content->isPainted (picture); }, options.screenshot,
-                options.screenshotAfterSeconds, [this, file = options.screenshot] (const juce::String& problem) {
-                    if (problem.isNotEmpty())
-                        return fail ("no screenshot: " + problem, 1);
-
-                    std::cout << "wrote " << file.getFullPathName() << std::endl;
-                    quit(); });
+            auto isPainted = [this] (const juce::Image& picture) { return content->isPainted (picture); };
+            auto taken = [this, file = options.screenshot] (const juce::String& problem) { screenshotTaken (file, problem); };
+            screenshot = std::make_unique<PreviewScreenshot> (*window, isPainted, options.screenshot, options.screenshotAfterSeconds, taken);
         }
     }
 
@@ -81,6 +76,15 @@ private:
         }
 
         return format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+    }
+
+    void screenshotTaken (const juce::File& file, const juce::String& problem)
+    {
+        if (problem.isNotEmpty())
+            return fail ("no screenshot: " + problem, 1);
+
+        std::cout << "wrote " << file.getFullPathName() << std::endl;
+        quit();
     }
 
     void fail (const juce::String& message, int exitCode)
