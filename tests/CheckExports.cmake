@@ -6,7 +6,8 @@ endif()
 
 string (REGEX REPLACE "[^\n]* ([^ \n]+)\n" "\\1;" exported "${symbols}")
 list (SORT exported)
-set (expected GetPluginFactory ModuleEntry ModuleExit)
+set (expected ${EXPECTED})
+list (SORT expected)
 
 if (NOT exported STREQUAL expected)
     message (FATAL_ERROR "the module exports: ${exported}\nexpected only: ${expected}")

@@ -13,22 +13,44 @@ std::optional<double> HostTransport::State::usableTime() const noexcept
     return timeInSeconds;
 }
 
-void HostTransport::publish (juce::AudioPlayHead* playHead)
+HostTransport::State HostTransport::readPlayHead (juce::AudioPlayHead* playHead, int numSamples, double sampleRate)
 {
     State state;
     state.hasPlayHead = playHead != nullptr;
 
-    if (playHead != nullptr)
+    if (playHead == nullptr)
     {
-        if (const auto position = playHead->getPosition())
-        {
-            state.hasPosition = true;
-            state.isPlaying = position->getIsPlaying();
-
-            if (const auto time = position->getTimeInSeconds())
-                state.timeInSeconds = *time;
-        }
+        followed.reset();
+        return state;
     }
+
+    if (const auto position = playHead->getPosition())
+    {
+        state.hasPosition = true;
+        state.isPlaying = position->getIsPlaying();
+
+        if (const auto time = position->getTimeInSeconds())
+            state.timeInSeconds = *time;
+    }
+    else if (reporting == Reporting::onChange && followed.has_value())
+    {
+        state = *followed;
+    }
+
+    if (reporting == Reporting::onChange && state.hasPosition)
+    {
+        followed = state;
+
+        if (state.isPlaying && state.timeInSeconds.has_value() && sampleRate > 0.0)
+            *followed->timeInSeconds += numSamples / sampleRate;
+    }
+
+    return state;
+}
+
+void HostTransport::publish (juce::AudioPlayHead* playHead, int numSamples, double sampleRate)
+{
+    const auto state = readPlayHead (playHead, numSamples, sampleRate);
 
     // The fields are stored with release and loaded with acquire rather than fenced (fences
     // are lost on ThreadSanitizer): a reader that sees any new field then sees the odd count.

@@ -19,6 +19,19 @@
 class HostTransport
 {
 public:
+    /** How the host reports its transport. VST3 hosts report it with every block. LV2 hosts
+        report it only when it changes (a start, a stop, a jump) and leave the plug-in to move the
+        time on; JUCE's LV2 wrapper then gives no position for the blocks in between. */
+    enum class Reporting
+    {
+        everyBlock,
+        onChange
+    };
+
+    explicit HostTransport (Reporting howTheHostReports = Reporting::everyBlock) noexcept
+        : reporting (howTheHostReports)
+    {}
+
     /** One consistent reading of the transport. */
     struct State
     {
@@ -35,15 +48,23 @@ public:
         std::optional<double> usableTime() const noexcept;
     };
 
-    /** Audio thread, once per block: reads the play head and publishes what it says. Never
-        waits, locks or allocates. Only one thread may publish at a time, as hosts guarantee for
-        processBlock. */
-    void publish (juce::AudioPlayHead* playHead);
+    /** Audio thread, once per block of `numSamples`: reads the play head and publishes what it
+        says. Never waits, locks or allocates. Only one thread may publish at a time, as hosts
+        guarantee for processBlock. */
+    void publish (juce::AudioPlayHead* playHead, int numSamples, double sampleRate);
 
     /** Any thread: the state last published, never a mix of two blocks. */
     State read() const noexcept;
 
 private:
+    State readPlayHead (juce::AudioPlayHead* playHead, int numSamples, double sampleRate);
+
+    const Reporting reporting;
+
+    // Audio thread only: where the transport will stand at the next block, for hosts that report
+    // only its changes.
+    std::optional<State> followed;
+
     // A sequence lock: the writer makes the count odd while it writes, readers retry until
     // they have read all fields between two equal, even counts.
     std::atomic<juce::uint32> sequence { 0 };

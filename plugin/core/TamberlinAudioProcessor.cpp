@@ -140,7 +140,8 @@ void readColour (const StateXmlReader::Element& state, const juce::Identifier& n
 TamberlinAudioProcessor::TamberlinAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      hostTransport (wrapperType == wrapperType_LV2 ? HostTransport::Reporting::onChange : HostTransport::Reporting::everyBlock)
 {
 }
 
@@ -159,7 +160,7 @@ void TamberlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 {
     juce::ScopedNoDenormals noDenormals;
 
-    hostTransport.publish (getPlayHead());
+    hostTransport.publish (getPlayHead(), buffer.getNumSamples(), getSampleRate());
 
     const auto numInputs = getTotalNumInputChannels();
     const auto numOutputs = getTotalNumOutputChannels();

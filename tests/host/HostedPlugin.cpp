@@ -4,39 +4,54 @@
 
 namespace tamberlin::test
 {
-juce::File bundle()
+const HostedFormat vst3 { "VST3" };
+const HostedFormat lv2 { "LV2" };
+const char* const lv2Uri = "https://wrenfieldaudio.org/plugins/tamberlin";
+
+std::vector<HostedFormat> allFormats()
 {
-    return juce::File (TAMBERLIN_VST3_BUNDLE);
+    return { vst3, lv2 };
 }
 
-juce::File bundleBinary()
+PluginBundle HostedFormat::bundle() const
 {
-    return bundle().getChildFile ("Contents/x86_64-linux/Tamberlin.so");
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("TAMBERLIN_" + juce::String (name) + "_BUNDLE", {});
+
+    if (fromEnvironment.isNotEmpty())
+        return PluginBundle (juce::File (fromEnvironment));
+
+    return PluginBundle (juce::File (juce::String (name) == "VST3" ? TAMBERLIN_VST3_BUNDLE : TAMBERLIN_LV2_BUNDLE));
 }
 
-juce::PluginDescription findTamberlin()
+juce::PluginDescription HostedFormat::findTamberlin() const
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle().getFullPathName());
+    const auto under = bundle();
 
-    if (found.size() != 1)
+    for (const auto& namesake : under.findLv2Namesakes())
+        ADD_FAILURE() << "another Tamberlin.lv2 is installed at " << namesake.getFullPathName()
+                      << ": LV2 hosting cannot tell it from the one under test; remove it, or test it with TAMBERLIN_LV2_BUNDLE";
+
+    juce::String error;
+    const auto description = under.describe (error);
+
+    if (! description.has_value())
     {
-        ADD_FAILURE() << "expected one class in " << bundle().getFullPathName() << ", found " << found.size();
+        ADD_FAILURE() << error;
         return {};
     }
 
-    return *found[0];
+    return *description;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> createTamberlin()
+std::unique_ptr<juce::AudioPluginInstance> HostedFormat::createTamberlin() const
 {
-    juce::VST3PluginFormat format;
+    findTamberlin();
+
     juce::String error;
-    auto instance = format.createInstanceFromDescription (findTamberlin(), 48000.0, 512, error);
+    auto instance = bundle().load (48000.0, 512, error);
 
     if (instance == nullptr)
-        throw std::runtime_error (("could not create Tamberlin: " + error).toStdString());
+        throw std::runtime_error (("could not create Tamberlin as " + juce::String (name) + ": " + error).toStdString());
 
     return instance;
 }

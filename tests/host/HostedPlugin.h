@@ -1,18 +1,32 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "PluginBundle.h"
 
 namespace tamberlin::test
 {
-/** The built bundle the tests load. */
-juce::File bundle();
+/** One of the formats Tamberlin is built in. */
+struct HostedFormat
+{
+    /** "VST3" or "LV2". */
+    const char* name;
 
-/** The shared object inside the bundle. */
-juce::File bundleBinary();
+    /** The bundle under test: the built one, or the one that TAMBERLIN_VST3_BUNDLE or
+        TAMBERLIN_LV2_BUNDLE in the environment names (the installed package's, say). */
+    PluginBundle bundle() const;
 
-/** The audio-module class as JUCE's VST3 hosting finds it in the bundle. */
-juce::PluginDescription findTamberlin();
+    /** The plug-in as this format's hosting describes it. */
+    juce::PluginDescription findTamberlin() const;
 
-/** A new instance, created through the host path at 48 kHz with blocks of up to 512 samples. */
-std::unique_ptr<juce::AudioPluginInstance> createTamberlin();
+    /** A new instance, created through the host path at 48 kHz with blocks of up to 512 samples. */
+    std::unique_ptr<juce::AudioPluginInstance> createTamberlin() const;
+};
+
+extern const HostedFormat vst3;
+extern const HostedFormat lv2;
+
+/** The permanent identity LV2 hosts know Tamberlin by. */
+extern const char* const lv2Uri;
+
+/** Both formats, for tests that must hold in each. */
+std::vector<HostedFormat> allFormats();
 } // namespace tamberlin::test

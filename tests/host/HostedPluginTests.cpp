@@ -1,5 +1,6 @@
-// Loads the built Tamberlin.vst3 through JUCE's VST3 hosting, never by linking the plug-in's
-// code, so these tests see exactly what a DAW sees.
+// Loads the built Tamberlin.vst3 and Tamberlin.lv2 through JUCE's VST3 and LV2 hosting, never by
+// linking the plug-in's code, so these tests see exactly what a DAW sees. Each case holds in both
+// formats, except where a format says otherwise.
 
 #include "HostState.h"
 #include "HostedPlugin.h"
@@ -14,22 +15,47 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 using namespace tamberlin::test;
 
-TEST (HostedPlugin, DescribesItselfToTheHost)
+namespace
 {
-    const auto description = findTamberlin();
+/** Where the formats differ as a host sees them. An LV2 bundle fixes its ports in its
+    description (stereo), and JUCE's LV2 hosting reads no version and only LV2's generic class. */
+struct FormatFacts
+{
+    const char* version;
+    const char* category;
+    bool offersMono;
+};
+
+struct HostedPlugin : ::testing::TestWithParam<HostedFormat>
+{
+    const HostedFormat& format() const { return GetParam(); }
+
+    FormatFacts facts() const
+    {
+        return juce::String (format().name) == "VST3" ? FormatFacts { "1.0.0", "Fx", true } : FormatFacts { "", "Plugin", false };
+    }
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (allFormats()),
+                          [] (const ::testing::TestParamInfo<HostedFormat>& format) { return std::string (format.param.name); });
+
+TEST_P (HostedPlugin, DescribesItselfToTheHost)
+{
+    const auto description = format().findTamberlin();
 
     EXPECT_EQ (description.name, "Tamberlin");
     EXPECT_EQ (description.manufacturerName, "WrenfieldAudio");
-    EXPECT_EQ (description.version, "1.0.0");
-    EXPECT_EQ (description.category, "Fx");
+    EXPECT_EQ (description.version, facts().version);
+    EXPECT_EQ (description.category, facts().category);
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (description.numInputChannels, 2);
     EXPECT_EQ (description.numOutputChannels, 2);
 }
 
-TEST (HostedPlugin, FactoryPublishesBothClassesWithTheExpectedIdentity)
+TEST (HostedVst3, FactoryPublishesBothClassesWithTheExpectedIdentity)
 {
-    auto* module = dlopen (bundleBinary().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    auto* module = dlopen (vst3.bundle().getBinary().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (module, nullptr) << dlerror();
 
     using EntryFunction = bool (*) (void*);
@@ -79,11 +105,36 @@ TEST (HostedPlugin, FactoryPublishesBothClassesWithTheExpectedIdentity)
     dlclose (module);
 }
 
+TEST (HostedLv2, DescriptorsCarryThePermanentUri)
+{
+    auto* module = dlopen (lv2.bundle().getBinary().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (module, nullptr) << dlerror();
+
+    // The two entry points, declared here as LV2's headers do.
+    struct Descriptor
+    {
+        const char* uri;
+    };
+    using DescriptorFunction = const Descriptor* (*) (uint32_t);
+    auto pluginDescriptor = reinterpret_cast<DescriptorFunction> (dlsym (module, "lv2_descriptor"));
+    auto uiDescriptor = reinterpret_cast<DescriptorFunction> (dlsym (module, "lv2ui_descriptor"));
+    ASSERT_TRUE (pluginDescriptor != nullptr && uiDescriptor != nullptr);
+
+    ASSERT_NE (pluginDescriptor (0), nullptr);
+    EXPECT_STREQ (pluginDescriptor (0)->uri, lv2Uri);
+    EXPECT_EQ (pluginDescriptor (1), nullptr) << "one plug-in in the bundle";
+
+    ASSERT_NE (uiDescriptor (0), nullptr);
+    EXPECT_EQ (juce::String (uiDescriptor (0)->uri), juce::String (lv2Uri) + ":UI");
+
+    dlclose (module);
+}
+
 // A VST3 host may switch buses off whatever the plug-in says (JUCE's wrapper then feeds silence),
 // so layouts with a disabled bus are checked on the processor itself, in the unit tests.
-TEST (HostedPlugin, AcceptsOnlyMatchingMonoOrStereo)
+TEST_P (HostedPlugin, AcceptsOnlyMatchingMonoOrStereo)
 {
-    auto plugin = createTamberlin();
+    auto plugin = format().createTamberlin();
     using Set = juce::AudioChannelSet;
 
     struct Case
@@ -94,7 +145,7 @@ TEST (HostedPlugin, AcceptsOnlyMatchingMonoOrStereo)
     };
 
     const Case cases[] = {
-        { "mono to mono", Set::mono(), Set::mono(), true },
+        { "mono to mono", Set::mono(), Set::mono(), facts().offersMono },
         { "stereo to stereo", Set::stereo(), Set::stereo(), true },
         { "mono to stereo", Set::mono(), Set::stereo(), false },
         { "stereo to mono", Set::stereo(), Set::mono(), false },
@@ -110,7 +161,7 @@ TEST (HostedPlugin, AcceptsOnlyMatchingMonoOrStereo)
     }
 }
 
-TEST (HostedPlugin, PassesAudioThroughBitForBit)
+TEST_P (HostedPlugin, PassesAudioThroughBitForBit)
 {
     const float specials[] = { 0.0f, -0.0f, 1.0e-40f, -1.0e-42f, std::numeric_limits<float>::denorm_min(),
                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
@@ -118,7 +169,10 @@ TEST (HostedPlugin, PassesAudioThroughBitForBit)
 
     for (const auto channels : { 1, 2 })
     {
-        auto plugin = createTamberlin();
+        if (channels == 1 && ! facts().offersMono)
+            continue;
+
+        auto plugin = format().createTamberlin();
         const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (set);
@@ -153,9 +207,9 @@ TEST (HostedPlugin, PassesAudioThroughBitForBit)
     }
 }
 
-TEST (HostedPlugin, HasNoMidiNoTailAndOneUnnamedProgram)
+TEST_P (HostedPlugin, HasNoMidiNoTailAndOneUnnamedProgram)
 {
-    auto plugin = createTamberlin();
+    auto plugin = format().createTamberlin();
 
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
@@ -175,22 +229,21 @@ TEST (HostedPlugin, HasNoMidiNoTailAndOneUnnamedProgram)
     EXPECT_EQ (plugin->getCurrentProgram(), 0);
 }
 
-TEST (HostedPlugin, StateSurvivesARoundTripThroughTheHost)
+TEST_P (HostedPlugin, StateSurvivesARoundTripThroughTheHost)
 {
     const juce::String xml = R"(<?xml version="1.0" encoding="UTF-8"?> <TamberlinState rawLyricText="[ti:Hosted]&#10;[00:01.00]Line &amp; more" )"
                              R"(editableTitle="Hosted" editableArtist="Artist" editableAlbum="Album" fontFamily="Serif" fontColour="ff102030" )"
                              R"(editFontSize="24.0" textEditorBackgroundColour="ff405060" displayBackgroundColour="ff708090"/>)";
     const auto pluginBlock = HostState::makePluginBlock (xml);
 
-    auto first = createTamberlin();
-    const auto hostBlob = HostState::wrapForHost (pluginBlock);
-    first->setStateInformation (hostBlob.getData(), (int) hostBlob.getSize());
+    auto first = format().createTamberlin();
+    HostState::writePluginBlock (*first, pluginBlock);
 
     juce::MemoryBlock firstSaved;
     first->getStateInformation (firstSaved);
     EXPECT_EQ (HostState::pluginBlockFromHost (firstSaved), pluginBlock);
 
-    auto second = createTamberlin();
+    auto second = format().createTamberlin();
     second->setStateInformation (firstSaved.getData(), (int) firstSaved.getSize());
 
     juce::MemoryBlock secondSaved;

@@ -1,9 +1,12 @@
-// Runs the preview host as a user would, with the built bundle and a demo song, and looks at
-// what X shows of its window. Needs an X display: the test script runs it under xvfb-run.
+// Runs the preview host as a user would, with the built bundle of each format and a demo song,
+// and looks at what X shows of its window: the plug-in follows the host's transport in both.
+// Needs an X display: the test script runs it under xvfb-run.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
+
+using tamberlin::test::HostedFormat;
 
 namespace
 {
@@ -59,9 +62,9 @@ juce::String run (const juce::StringArray& command)
 class RunningPreview
 {
 public:
-    RunningPreview()
+    explicit RunningPreview (const juce::File& bundle)
     {
-        started = preview.start (juce::StringArray { TAMBERLIN_PREVIEW, "--plugin", TAMBERLIN_VST3_BUNDLE, "--lrc", song, "--play" });
+        started = preview.start (juce::StringArray { TAMBERLIN_PREVIEW, "--plugin", bundle.getFullPathName(), "--lrc", song, "--play" });
 
         if (started)
             window = run ({ "timeout", juce::String (ceilingMs / 1000), "xdotool", "search", "--sync", "--name", "^Tamberlin Preview$" }).trim();
@@ -108,7 +111,7 @@ private:
     juce::String window;
 };
 
-class PreviewEndToEnd : public ::testing::Test
+class PreviewEndToEnd : public ::testing::TestWithParam<HostedFormat>
 {
 protected:
     void SetUp() override
@@ -116,16 +119,21 @@ protected:
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             FAIL() << "this test needs an X display: run it under xvfb-run -a";
     }
+
+    juce::String bundle() const { return GetParam().bundle().getFolder().getFullPathName(); }
 };
 } // namespace
 
-TEST_F (PreviewEndToEnd, OpensInTheEditPanelEvenWhileTheHostPlays)
+INSTANTIATE_TEST_SUITE_P (Formats, PreviewEndToEnd, ::testing::ValuesIn (tamberlin::test::allFormats()),
+                          [] (const ::testing::TestParamInfo<HostedFormat>& format) { return std::string (format.param.name); });
+
+TEST_P (PreviewEndToEnd, OpensInTheEditPanelEvenWhileTheHostPlays)
 {
     // The preview takes its picture in the same turn of its message loop in which it first sees
     // the window painted, so the plug-in's timers, which that loop runs, cannot tick in between.
     const auto file = juce::File::createTempFile (".png");
     juce::ChildProcess preview;
-    ASSERT_TRUE (preview.start (juce::StringArray { TAMBERLIN_PREVIEW, "--plugin", TAMBERLIN_VST3_BUNDLE, "--lrc", song, "--play",
+    ASSERT_TRUE (preview.start (juce::StringArray { TAMBERLIN_PREVIEW, "--plugin", bundle(), "--lrc", song, "--play",
                                                     "--screenshot", file.getFullPathName() }));
     const auto output = preview.readAllProcessOutput();
     ASSERT_TRUE (preview.waitForProcessToFinish ((int) ceilingMs));
@@ -138,9 +146,9 @@ TEST_F (PreviewEndToEnd, OpensInTheEditPanelEvenWhileTheHostPlays)
     EXPECT_TRUE (showsEditPanel (shot)) << shot.getPixelAt (3, 3).toString();
 }
 
-TEST_F (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingAndBackAfterStop)
+TEST_P (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingAndBackAfterStop)
 {
-    RunningPreview preview;
+    RunningPreview preview ((juce::File) bundle());
     ASSERT_TRUE (preview.isRunning());
 
     const auto playing = preview.waitUntil (showsDisplayWithALine);

@@ -28,9 +28,15 @@ struct PlayingTransport : juce::AudioPlayHead
     }
 };
 
+struct Stress : ::testing::TestWithParam<HostedFormat>
+{
+};
 } // namespace
 
-TEST (Stress, SixteenInstancesWithEditorsOpenedAndClosedWhileAudioPlays)
+INSTANTIATE_TEST_SUITE_P (Formats, Stress, ::testing::ValuesIn (allFormats()),
+                          [] (const ::testing::TestParamInfo<HostedFormat>& format) { return std::string (format.param.name); });
+
+TEST_P (Stress, SixteenInstancesWithEditorsOpenedAndClosedWhileAudioPlays)
 {
     constexpr int numInstances = 16;
     constexpr int cycles = 100;
@@ -40,7 +46,7 @@ TEST (Stress, SixteenInstancesWithEditorsOpenedAndClosedWhileAudioPlays)
 
     for (int i = 0; i < numInstances; ++i)
     {
-        instances.push_back (createTamberlin());
+        instances.push_back (GetParam().createTamberlin());
         instances.back()->setPlayHead (&transport);
         instances.back()->prepareToPlay (48000.0, 512);
     }

@@ -12,12 +12,15 @@ namespace
 {
 struct FixedPlayHead : juce::AudioPlayHead
 {
-    PositionInfo info;
+    juce::Optional<PositionInfo> info;
+
+    FixedPlayHead() = default;
 
     FixedPlayHead (bool playing, double seconds)
     {
-        info.setIsPlaying (playing);
-        info.setTimeInSeconds (seconds);
+        info.emplace();
+        info->setIsPlaying (playing);
+        info->setTimeInSeconds (seconds);
     }
 
     juce::Optional<PositionInfo> getPosition() const override { return info; }
@@ -34,10 +37,10 @@ TEST (HostTransport, AReaderNeverSeesTwoBlocksMixed)
     std::thread audio ([&] {
         for (int block = 0; ! done; ++block)
         {
-            transport.publish ((block & 1) != 0 ? &playing : &stopped);
+            transport.publish ((block & 1) != 0 ? &playing : &stopped, 512, 48000.0);
         }
 
-        transport.publish (nullptr);
+        transport.publish (nullptr, 512, 48000.0);
     });
 
     int mixed = 0, seenPlaying = 0, seenStopped = 0;
@@ -67,4 +70,58 @@ TEST (HostTransport, AReaderNeverSeesTwoBlocksMixed)
     EXPECT_FALSE (last.hasPlayHead);
     EXPECT_FALSE (last.playing());
     EXPECT_FALSE (last.usableTime().has_value());
+}
+
+TEST (HostTransport, FollowsAHostThatReportsOnlyChanges)
+{
+    // Blocks of 4,800 samples at 48 kHz: a tenth of a second each.
+    FixedPlayHead startAt10 (true, 10.0), silent, stopAt20 (false, 20.0);
+
+    struct Block
+    {
+        FixedPlayHead* playHead;
+        bool playing;
+        std::optional<double> time;
+    };
+
+    struct Case
+    {
+        HostTransport::Reporting reporting;
+        std::vector<Block> blocks;
+    };
+
+    const Case cases[] = {
+        { HostTransport::Reporting::onChange,
+          { { &silent, false, {} },
+            { &startAt10, true, 10.0 },
+            { &silent, true, 10.1 },
+            { &silent, true, 10.2 },
+            { &stopAt20, false, 20.0 },
+            { &silent, false, 20.0 },
+            { nullptr, false, {} },
+            { &silent, false, {} } } },
+        { HostTransport::Reporting::everyBlock,
+          { { &startAt10, true, 10.0 }, { &silent, false, {} }, { &stopAt20, false, 20.0 }, { &silent, false, {} } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        HostTransport transport (c.reporting);
+
+        for (size_t i = 0; i < c.blocks.size(); ++i)
+        {
+            SCOPED_TRACE ((c.reporting == HostTransport::Reporting::onChange ? "on change, block " : "every block, block ") + std::to_string (i));
+            const auto& block = c.blocks[i];
+            transport.publish (block.playHead, 4800, 48000.0);
+
+            const auto state = transport.read();
+            EXPECT_EQ (state.playing(), block.playing);
+            EXPECT_EQ (state.usableTime().has_value(), block.time.has_value());
+
+            if (block.time.has_value() && state.usableTime().has_value())
+            {
+                EXPECT_NEAR (*state.usableTime(), *block.time, 1.0e-9);
+            }
+        }
+    }
 }

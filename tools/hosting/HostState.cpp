@@ -1,5 +1,38 @@
 #include "HostState.h"
 
+namespace
+{
+/** Where the LV2 wrapper's encoded block stands in the Turtle text a host saves: the quoted
+    literal after the plug-in's state key. */
+juce::Range<int> lv2BlockLiteral (const juce::String& turtle)
+{
+    const auto key = turtle.indexOf (":StateString>");
+    const auto open = key < 0 ? -1 : turtle.indexOfChar (key, '"');
+    const auto close = open < 0 ? -1 : turtle.indexOfChar (open + 1, '"');
+
+    if (close < 0)
+        return {};
+
+    return { open + 1, close };
+}
+
+bool isLv2 (const juce::AudioPluginInstance& instance)
+{
+    return instance.getPluginDescription().pluginFormatName == "LV2";
+}
+
+/** The plug-in's own block, cut from the bytes a wrapper stored: its length field says how long
+    it is, and the VST3 wrapper adds bytes of its own after it. */
+juce::MemoryBlock trimmedBlock (const juce::MemoryBlock& data)
+{
+    if (data.getSize() < 9)
+        return data;
+
+    const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data.getData(), 4));
+    return juce::MemoryBlock (data.getData(), juce::jmin ((size_t) length + 9, data.getSize()));
+}
+} // namespace
+
 juce::MemoryBlock HostState::makePluginBlock (const juce::String& xml)
 {
     juce::MemoryOutputStream out;
@@ -17,31 +50,57 @@ juce::MemoryBlock HostState::makeLyricsBlock (const juce::String& lyricText)
     return makePluginBlock (state.toString (juce::XmlElement::TextFormat().singleLine()));
 }
 
-juce::MemoryBlock HostState::wrapForHost (const juce::MemoryBlock& pluginBlock)
+void HostState::writePluginBlock (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginBlock)
 {
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (pluginBlock.toBase64Encoding());
+    juce::MemoryBlock hostState;
 
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (state, result);
-    return result;
+    if (isLv2 (instance))
+    {
+        // The LV2 host's Turtle text carries more than the block; only the block is replaced.
+        instance.getStateInformation (hostState);
+        auto turtle = hostState.toString();
+        const auto literal = lv2BlockLiteral (turtle);
+
+        if (literal.isEmpty())
+            return;
+
+        turtle = turtle.replaceSection (literal.getStart(), literal.getLength(), pluginBlock.toBase64Encoding());
+        hostState.replaceAll (turtle.toRawUTF8(), turtle.getNumBytesAsUTF8());
+    }
+    else
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (pluginBlock.toBase64Encoding());
+        juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    }
+
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+juce::MemoryBlock HostState::readPluginBlock (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    return pluginBlockFromHost (hostState);
 }
 
 juce::MemoryBlock HostState::pluginBlockFromHost (const juce::MemoryBlock& hostState)
 {
-    const auto state = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    auto* component = state != nullptr ? state->getChildByName ("IComponent") : nullptr;
-
-    if (component == nullptr)
-        return {};
-
     juce::MemoryBlock data;
-    data.fromBase64Encoding (component->getAllSubText());
 
-    // The plug-in's block says how long it is; the wrapper may add bytes of its own after it.
-    if (data.getSize() < 9)
-        return data;
+    if (const auto state = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    {
+        if (auto* component = state->getChildByName ("IComponent"))
+            data.fromBase64Encoding (component->getAllSubText());
+    }
+    else
+    {
+        const auto turtle = hostState.toString();
+        const auto literal = lv2BlockLiteral (turtle);
 
-    const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data.getData(), 4));
-    return juce::MemoryBlock (data.getData(), juce::jmin ((size_t) length + 9, data.getSize()));
+        if (! literal.isEmpty())
+            data.fromBase64Encoding (turtle.substring (literal.getStart(), literal.getEnd()));
+    }
+
+    return trimmedBlock (data);
 }

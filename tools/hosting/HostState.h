@@ -4,7 +4,11 @@
 
 /**
     Tamberlin's saved state as a host handles it, for programs that load the built plug-in
-    through JUCE's VST3 hosting and must not link its code.
+    through JUCE's VST3 or LV2 hosting and must not link its code.
+
+    A host saves more than the plug-in's own block: JUCE's VST3 hosting wraps it in XML with a
+    trailer of the plug-in wrapper's, JUCE's LV2 hosting in Turtle text as the LV2 wrapper's
+    encoded string.
 */
 struct HostState
 {
@@ -14,9 +18,12 @@ struct HostState
     /** A plug-in state block that sets only the lyric text. */
     static juce::MemoryBlock makeLyricsBlock (const juce::String& lyricText);
 
-    /** Wraps a plug-in block the way JUCE's VST3 host stores a plug-in's state. */
-    static juce::MemoryBlock wrapForHost (const juce::MemoryBlock& pluginBlock);
+    /** Gives a hosted instance a plug-in block, as its host restores a saved project. */
+    static void writePluginBlock (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginBlock);
 
-    /** The plug-in's own block inside a state the host saved, or an empty block. */
+    /** The plug-in's own block in what the host saves for a hosted instance. */
+    static juce::MemoryBlock readPluginBlock (juce::AudioPluginInstance& instance);
+
+    /** The plug-in's own block inside a state a VST3 or LV2 host saved, or an empty block. */
     static juce::MemoryBlock pluginBlockFromHost (const juce::MemoryBlock& hostState);
 };

@@ -2,6 +2,7 @@
 // plays a transport, so the plug-in can be seen at work without a DAW.
 
 #include "HostState.h"
+#include "PluginBundle.h"
 #include "PreviewComponent.h"
 #include "PreviewOptions.h"
 #include "PreviewScreenshot.h"
@@ -24,20 +25,33 @@ public:
         if (const auto error = PreviewOptions::parse (getCommandLineParameterArray(), options); error.isNotEmpty())
             return fail (error + "\n" + PreviewOptions::usage(), 2);
 
+        if (options.help)
+        {
+            std::cout << PreviewOptions::usage();
+            return quit();
+        }
+
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return fail ("tamberlin-preview needs an X display: DISPLAY is not set, or no X server answers there", 1);
+
+        const PluginBundle bundle (options.plugin);
+
+        for (const auto& namesake : bundle.findLv2Namesakes())
+            std::cerr << "warning: " << namesake.getFullPathName() << " has the same LV2 URI; either may be loaded" << std::endl;
+
         juce::String error;
-        plugin = loadPlugin (options.plugin, error);
+        plugin = bundle.load (48000.0, 512, error);
 
         if (plugin == nullptr)
             return fail ("could not load " + options.plugin.getFullPathName() + ": " + error, 1);
 
+        const auto song = options.lrcFile != juce::File() ? options.lrcFile.loadFileAsString() : juce::String();
+
         if (options.lrcFile != juce::File())
-        {
-            const auto state = HostState::wrapForHost (HostState::makeLyricsBlock (options.lrcFile.loadFileAsString()));
-            plugin->setStateInformation (state.getData(), (int) state.getSize());
-        }
+            HostState::writePluginBlock (*plugin, HostState::makeLyricsBlock (song));
 
         transport = std::make_unique<PreviewTransport> (*plugin);
-        content = std::make_unique<PreviewComponent> (*plugin, *transport);
+        content = std::make_unique<PreviewComponent> (*plugin, *transport, song);
         window = std::make_unique<PreviewWindow> (*content);
 
         transport->setPlaying (options.play);
@@ -63,21 +77,6 @@ public:
     void systemRequestedQuit() override { quit(); }
 
 private:
-    static std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, juce::String& error)
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle.getFullPathName());
-
-        if (found.isEmpty())
-        {
-            error = "no VST3 class found";
-            return {};
-        }
-
-        return format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
-    }
-
     void screenshotTaken (const juce::File& file, const juce::String& problem)
     {
         if (problem.isNotEmpty())

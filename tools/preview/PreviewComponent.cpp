@@ -2,7 +2,6 @@
 
 namespace
 {
-constexpr double sliderRangeSeconds = 600.0;
 
 juce::String formatTime (double seconds)
 {
@@ -11,9 +10,31 @@ juce::String formatTime (double seconds)
 }
 } // namespace
 
-PreviewComponent::PreviewComponent (juce::AudioProcessor& plugin, PreviewTransport& t)
+double PreviewComponent::sliderRangeFor (const juce::String& songText)
+{
+    // Enough past the last line to see it sung, and never so short that the slider is fiddly.
+    constexpr double margin = 10.0, shortest = 30.0, withoutStamps = 600.0;
+
+    juce::StringArray lines;
+    lines.addLines (songText);
+    double last = -1.0;
+
+    for (const auto& untrimmed : lines)
+    {
+        const auto line = untrimmed.trim();
+        const auto digits = [&line] (int from) { return juce::CharacterFunctions::isDigit (line[from]) && juce::CharacterFunctions::isDigit (line[from + 1]); };
+
+        if (line.length() >= 10 && line[0] == '[' && line[3] == ':' && line[6] == '.' && line[9] == ']' && digits (1) && digits (4) && digits (7))
+            last = juce::jmax (last, line.substring (1, 3).getIntValue() * 60.0 + line.substring (4, 6).getIntValue() + line.substring (7, 9).getIntValue() / 100.0);
+    }
+
+    return last < 0.0 ? withoutStamps : juce::jmax (shortest, last + margin);
+}
+
+PreviewComponent::PreviewComponent (juce::AudioProcessor& plugin, PreviewTransport& t, const juce::String& songText)
     : transport (t),
-      editor (plugin.createEditorIfNeeded())
+      editor (plugin.createEditorIfNeeded()),
+      sliderRangeSeconds (sliderRangeFor (songText))
 {
     if (editor != nullptr)
         addAndMakeVisible (*editor);
@@ -69,7 +90,8 @@ bool PreviewComponent::isPainted (const juce::Image& picture) const
     if (picture.getPixelAt (1, getHeight() - 2) != juce::Colour (backgroundColour))
         return false;
 
-    const auto area = editor->getBounds();
+    // Inside the editor's edges, where only the plug-in's own window shows.
+    const auto area = editor->getBounds().getIntersection (getLocalBounds().withTrimmedBottom (transportHeight)).reduced (8);
 
     for (int y = area.getY(); y < area.getBottom(); y += 3)
         for (int x = area.getX(); x < area.getRight(); x += 3)

@@ -7,7 +7,8 @@ class PreviewComponent : public juce::Component,
                          private juce::Timer
 {
 public:
-    PreviewComponent (juce::AudioProcessor& plugin, PreviewTransport& transport);
+    /** `songText`, the LRC text put into the plug-in, sets how far the position slider reaches. */
+    PreviewComponent (juce::AudioProcessor& plugin, PreviewTransport& transport, const juce::String& songText);
     ~PreviewComponent() override;
 
     void resized() override;
@@ -18,6 +19,10 @@ public:
         the plug-in's area no longer the plain black JUCE's host fills it with until the
         plug-in draws. */
     bool isPainted (const juce::Image& picture) const;
+
+    /** How far the position slider reaches for a song: a little past its last time stamp, or ten
+        minutes when there is none. */
+    static double sliderRangeFor (const juce::String& songText);
 
     static constexpr int transportHeight = 40;
     static constexpr juce::uint32 backgroundColour = 0xff202020;
@@ -33,4 +38,5 @@ private:
     juce::Slider positionSlider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
     juce::Label timeLabel;
     juce::Label outputLabel;
+    const double sliderRangeSeconds;
 };

@@ -2,13 +2,35 @@
 
 const char* PreviewOptions::usage()
 {
-    return "usage: tamberlin-preview [--plugin PATH/Tamberlin.vst3] [--lrc FILE] [--play]\n"
-           "                         [--screenshot FILE.png [--after SECONDS]]\n";
+    return "usage: tamberlin-preview [--plugin BUNDLE] [--lrc FILE] [--play] [--screenshot FILE.png [--after SECONDS]]\n"
+           "\n"
+           "Loads Tamberlin the way a DAW does, with a transport to play it, so a song's lyrics can be\n"
+           "seen in time without a DAW.\n"
+           "\n"
+           "  --plugin BUNDLE      Tamberlin.vst3 or Tamberlin.lv2 to load (default: the installed\n"
+           "                       Tamberlin.vst3, else ~/.vst3/Tamberlin.vst3)\n"
+           "  --lrc FILE           an LRC song to put into the plug-in\n"
+           "  --play               start the transport at once\n"
+           "  --screenshot FILE    write a PNG picture of the window once it has been drawn, then quit\n"
+           "  --after SECONDS      with --screenshot: wait this long after the window was drawn\n"
+           "  --help               print this and quit\n";
+}
+
+juce::File PreviewOptions::defaultPlugin()
+{
+    const auto installed = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getParentDirectory()
+                               .getSiblingFile ("lib/vst3/Tamberlin.vst3");
+
+    if (installed.isDirectory())
+        return installed;
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Tamberlin.vst3");
 }
 
 juce::String PreviewOptions::parse (const juce::StringArray& arguments, PreviewOptions& options)
 {
-    options.plugin = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Tamberlin.vst3");
+    options.plugin = defaultPlugin();
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
     for (int i = 0; i < arguments.size(); ++i)
@@ -20,6 +42,12 @@ juce::String PreviewOptions::parse (const juce::StringArray& arguments, PreviewO
             target = arguments[++i].getDoubleValue();
             return target >= 0.0;
         };
+
+        if (argument == "--help" || argument == "-h")
+        {
+            options.help = true;
+            return {};
+        }
 
         if (argument == "--play")
             options.play = true;
