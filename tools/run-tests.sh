@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds every test program and runs them all: in a Release build; once more built with
-# AddressSanitizer, UndefinedBehaviorSanitizer and JUCE's leak detector; the threading tests
-# built with ThreadSanitizer; and each fuzz target for a short while. Exits non-zero on any
-# failure. Tests that open windows run under Xvfb, which this script starts.
+# Builds every test program and runs them all: in a Release build (Ardour loading both formats
+# included); once more built with AddressSanitizer, UndefinedBehaviorSanitizer and JUCE's leak
+# detector; the threading tests and the stress run built with ThreadSanitizer; the Debian
+# package built, linted, installed, tested and removed; and each fuzz target for a short while.
+# Exits non-zero on any failure. Tests that open windows run under Xvfb, which this script starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,9 +24,10 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DTAMBERLIN_BUILD_TESTS=ON -DTAMBERLIN_SANITIZE=ON
 cmake --build build-sanitize --parallel "$jobs"
+# Ardour cannot load plug-ins built with AddressSanitizer, so its tests run in the other builds.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    xvfb-run -a ctest --test-dir build-sanitize --output-on-failure --no-tests=error
+    xvfb-run -a ctest --test-dir build-sanitize --output-on-failure --no-tests=error --label-exclude daw
 
 echo "== ThreadSanitizer build: state calls and the transport across threads, and the stress run"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
@@ -33,8 +35,11 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
 cmake --build build-tsan --parallel "$jobs" --target tamberlin-tests tamberlin-host-tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*:HostTransport.*'
-xvfb-run -a build-tsan/tests/tamberlin-host-tests --gtest_filter='Stress.*'
+xvfb-run -a build-tsan/tests/tamberlin-host-tests --gtest_filter='*/Stress.*'
 unset TSAN_OPTIONS
+
+echo "== Debian package: built, linted, installed, tested and removed"
+bash tools/test-package.sh build
 
 echo "== Fuzzing, 30 seconds a target"
 bash tools/fuzz.sh 30

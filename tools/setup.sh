@@ -9,6 +9,7 @@ packages=(
     xvfb xauth x11-utils imagemagick xdotool
     fonts-dejavu-core
     clang libclang-rt-14-dev llvm
+    dpkg-dev lintian ardour
 )
 
 missing=()

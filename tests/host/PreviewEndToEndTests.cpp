@@ -11,6 +11,12 @@ using tamberlin::test::HostedFormat;
 namespace
 {
 const juce::String song = TAMBERLIN_SOURCE_DIR "/examples/lantern-road.lrc";
+
+/** The built preview host, or the one TAMBERLIN_PREVIEW names (the installed package's). */
+juce::String previewProgram()
+{
+    return juce::SystemStats::getEnvironmentVariable ("TAMBERLIN_PREVIEW", TAMBERLIN_PREVIEW);
+}
 const juce::Colour editBackground { 0xff2b2b2b };
 const juce::Colour displayBackground { 0xff000000 };
 
@@ -64,7 +70,7 @@ class RunningPreview
 public:
     explicit RunningPreview (const juce::File& bundle)
     {
-        started = preview.start (juce::StringArray { TAMBERLIN_PREVIEW, "--plugin", bundle.getFullPathName(), "--lrc", song, "--play" });
+        started = preview.start (juce::StringArray { previewProgram(), "--plugin", bundle.getFullPathName(), "--lrc", song, "--play" });
 
         if (started)
             window = run ({ "timeout", juce::String (ceilingMs / 1000), "xdotool", "search", "--sync", "--name", "^Tamberlin Preview$" }).trim();
@@ -133,7 +139,7 @@ TEST_P (PreviewEndToEnd, OpensInTheEditPanelEvenWhileTheHostPlays)
     // the window painted, so the plug-in's timers, which that loop runs, cannot tick in between.
     const auto file = juce::File::createTempFile (".png");
     juce::ChildProcess preview;
-    ASSERT_TRUE (preview.start (juce::StringArray { TAMBERLIN_PREVIEW, "--plugin", bundle(), "--lrc", song, "--play",
+    ASSERT_TRUE (preview.start (juce::StringArray { previewProgram(), "--plugin", bundle(), "--lrc", song, "--play",
                                                     "--screenshot", file.getFullPathName() }));
     const auto output = preview.readAllProcessOutput();
     ASSERT_TRUE (preview.waitForProcessToFinish ((int) ceilingMs));

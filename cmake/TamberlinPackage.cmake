@@ -1,0 +1,58 @@
+# What `cpack -G DEB` puts into tamberlin_1.0.0_amd64.deb, and where: the plug-ins where
+# Debian's own go and hosts look, the preview host on the PATH, the demo songs, the copyright,
+# changelog and manual page. Dependencies come from dpkg-shlibdeps, not from a list.
+
+include (GNUInstallDirs)
+
+foreach (format VST3 LV2)
+    string (TOLOWER ${format} folder)
+    install (DIRECTORY "$<TARGET_GENEX_EVAL:Tamberlin_${format},$<TARGET_PROPERTY:Tamberlin_${format},JUCE_PLUGIN_ARTEFACT_FILE>>"
+        DESTINATION lib/${folder} USE_SOURCE_PERMISSIONS)
+endforeach()
+
+# CPack strips the programs it installs as targets; the plug-ins come in as folders, so their
+# shared objects are stripped here, as Debian's own tools would strip a library.
+install (CODE [[
+    file (GLOB_RECURSE modules "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/vst3/Tamberlin.vst3/*.so" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/lv2/Tamberlin.lv2/*.so")
+    foreach (module ${modules})
+        execute_process (COMMAND strip --strip-unneeded --remove-section=.comment --remove-section=.note "${module}" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+]])
+install (TARGETS tamberlin-preview RUNTIME DESTINATION bin)
+install (DIRECTORY examples/ DESTINATION share/tamberlin/examples FILES_MATCHING PATTERN "*.lrc")
+install (FILES packaging/copyright DESTINATION share/doc/tamberlin)
+
+# Debian keeps changelogs and manual pages compressed, without a time stamp in the archive.
+set (packaged "${CMAKE_BINARY_DIR}/packaged")
+add_custom_command (OUTPUT "${packaged}/changelog.gz" "${packaged}/tamberlin-preview.1.gz"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${packaged}"
+    COMMAND gzip -9nc "${PROJECT_SOURCE_DIR}/packaging/changelog" > "${packaged}/changelog.gz"
+    COMMAND gzip -9nc "${PROJECT_SOURCE_DIR}/tools/preview/tamberlin-preview.1" > "${packaged}/tamberlin-preview.1.gz"
+    DEPENDS packaging/changelog tools/preview/tamberlin-preview.1)
+add_custom_target (tamberlin-packaged-docs ALL DEPENDS "${packaged}/changelog.gz" "${packaged}/tamberlin-preview.1.gz")
+install (FILES "${packaged}/changelog.gz" DESTINATION share/doc/tamberlin)
+install (FILES "${packaged}/tamberlin-preview.1.gz" DESTINATION share/man/man1)
+
+set (CPACK_GENERATOR DEB)
+set (CPACK_PACKAGE_NAME tamberlin)
+set (CPACK_PACKAGE_VENDOR "Wrenfield Audio")
+set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set (CPACK_PACKAGE_CONTACT "Wrenfield Audio <tamberlin@wrenfieldaudio.org>")
+set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "lyrics prompter for singers, as VST3 and LV2 plug-ins")
+set (CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set (CPACK_STRIP_FILES ON)
+set (CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set (CPACK_DEBIAN_PACKAGE_SECTION sound)
+set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set (CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set (CPACK_PACKAGE_DESCRIPTION "Tamberlin shows a song's lyrics in time with a DAW's transport: type, paste
+or load lyrics in LRC form, and while the host plays, the plug-in window shows
+the current line large and the next one beneath it. Lines can be stamped with
+the play-head time as the song plays. Audio passes through unchanged, and
+everything is kept in the host's project.
+
+This package holds the VST3 and LV2 plug-ins, the tamberlin-preview host to
+try them without a DAW, and demo songs.")
+
+include (CPack)
