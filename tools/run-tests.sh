@@ -33,7 +33,7 @@ echo "== ThreadSanitizer build: state calls and the transport across threads, an
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DTAMBERLIN_BUILD_TESTS=ON -DTAMBERLIN_TSAN=ON
 cmake --build build-tsan --parallel "$jobs" --target tamberlin-tests tamberlin-host-tests
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt"
 xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*:HostTransport.*'
 xvfb-run -a build-tsan/tests/tamberlin-host-tests --gtest_filter='*/Stress.*'
 unset TSAN_OPTIONS

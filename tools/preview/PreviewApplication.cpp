@@ -54,6 +54,7 @@ public:
         content = std::make_unique<PreviewComponent> (*plugin, *transport, song);
         window = std::make_unique<PreviewWindow> (*content);
 
+        transport->setPositionSeconds (options.fromSeconds);
         transport->setPlaying (options.play);
 
         if (options.screenshot != juce::File())

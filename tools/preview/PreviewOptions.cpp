@@ -2,7 +2,8 @@
 
 const char* PreviewOptions::usage()
 {
-    return "usage: tamberlin-preview [--plugin BUNDLE] [--lrc FILE] [--play] [--screenshot FILE.png [--after SECONDS]]\n"
+    return "usage: tamberlin-preview [--plugin BUNDLE] [--lrc FILE] [--play] [--from SECONDS]\n"
+           "                         [--screenshot FILE.png [--after SECONDS]]\n"
            "\n"
            "Loads Tamberlin the way a DAW does, with a transport to play it, so a song's lyrics can be\n"
            "seen in time without a DAW.\n"
@@ -11,6 +12,7 @@ const char* PreviewOptions::usage()
            "                       Tamberlin.vst3, else ~/.vst3/Tamberlin.vst3)\n"
            "  --lrc FILE           an LRC song to put into the plug-in\n"
            "  --play               start the transport at once\n"
+           "  --from SECONDS       put the transport at this time of the song first\n"
            "  --screenshot FILE    write a PNG picture of the window once it has been drawn, then quit\n"
            "  --after SECONDS      with --screenshot: wait this long after the window was drawn\n"
            "  --help               print this and quit\n";
@@ -57,6 +59,11 @@ juce::String PreviewOptions::parse (const juce::StringArray& arguments, PreviewO
             options.lrcFile = cwd.getChildFile (arguments[++i]);
         else if (argument == "--screenshot" && hasValue)
             options.screenshot = cwd.getChildFile (arguments[++i]);
+        else if (argument == "--from" && hasValue)
+        {
+            if (! number (options.fromSeconds))
+                return "--from needs a number of seconds";
+        }
         else if (argument == "--after" && hasValue)
         {
             if (! number (options.screenshotAfterSeconds))

@@ -8,6 +8,7 @@ struct PreviewOptions
     juce::File plugin;
     juce::File lrcFile;
     bool play = false;
+    double fromSeconds = 0.0;
     bool help = false;
     juce::File screenshot;
     double screenshotAfterSeconds = 0.0;

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Makes the README's pictures with the preview host's own --screenshot, so they always show the
+# plug-in as it is: docs/edit-panel.png (a demo song loaded, transport stopped) and
+# docs/display.png (the same song playing). Runs on its own X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+
+export CCACHE_SLOPPINESS=time_macros
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel "$(nproc)" --target Tamberlin_VST3 tamberlin-preview
+
+preview=(build/tools/tamberlin-preview --plugin build/plugin/Tamberlin_artefacts/Release/VST3/Tamberlin.vst3
+         --lrc examples/lantern-road.lrc)
+mkdir -p docs
+xvfb-run -a "${preview[@]}" --screenshot docs/edit-panel.png
+# Six ticks of the window's 33 ms timer take it to the display; a second is ample.
+xvfb-run -a "${preview[@]}" --play --from 16.2 --screenshot docs/display.png --after 1
