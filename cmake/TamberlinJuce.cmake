@@ -2,8 +2,11 @@
 
 # Settings every JUCE copy in this project is compiled with. They change what JUCE's headers
 # declare, so the programs that include those headers must see the same values.
+# Modal loops are permitted so that JUCE's public MessageManager::runDispatchLoopUntil exists,
+# with which tests deliver messages; the plug-in itself runs none.
 add_library (tamberlin_juce_settings INTERFACE)
 target_compile_definitions (tamberlin_juce_settings INTERFACE
+    JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
@@ -29,11 +32,24 @@ endif()
 add_library (tamberlin_warnings INTERFACE)
 target_compile_options (tamberlin_warnings INTERFACE ${TAMBERLIN_WARNING_FLAGS})
 
+# Compiles `consumer` against the headers and definitions of the JUCE copy in `library`, without
+# linking that copy: the program `consumer` goes into brings its own.
+# The definitions are those JUCE compiles its own modules with, so that both sides agree on
+# what JUCE's headers declare.
+function (tamberlin_compile_against_juce_of consumer library)
+    target_include_directories (${consumer} PUBLIC $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+    target_compile_definitions (${consumer} PUBLIC
+        $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
+    target_link_libraries (${consumer} PUBLIC tamberlin_juce_settings juce::juce_recommended_config_flags)
+endfunction()
+
 # Gives `consumer` the headers and definitions of the JUCE copy compiled into `library`,
 # without compiling JUCE again.
 function (tamberlin_use_juce_of consumer library)
     target_include_directories (${consumer} PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
-    target_link_libraries (${consumer} PRIVATE ${library} juce::juce_recommended_config_flags)
+    target_link_libraries (${consumer} PRIVATE ${library} tamberlin_juce_settings juce::juce_recommended_config_flags)
 endfunction()
 
 # Compiles the given JUCE modules once into a static library that programs link through
@@ -50,3 +66,7 @@ function (tamberlin_add_juce_library target)
     _juce_get_module_definitions (${target} OFF definitions)
     target_compile_definitions (${target} INTERFACE ${definitions})
 endfunction()
+
+# juce_core alone, for the programs that test the lyric model and the editing logic without any
+# of JUCE's window code.
+tamberlin_add_juce_library (tamberlin_juce_core juce::juce_core)

@@ -1,14 +1,9 @@
 #include "StateXmlReader.h"
 
+#include "XmlReference.h"
+
 namespace
 {
-/** Any Unicode code point. XML 1.0 allows fewer, but JUCE's writer stores control characters
-    and non-characters as references, and a lyric text may hold them; refusing them would lose it. */
-bool isCharacter (juce::juce_wchar c) noexcept
-{
-    return c > 0 && c <= 0x10ffff;
-}
-
 bool isSpace (juce::juce_wchar c) noexcept
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -83,7 +78,7 @@ private:
                 return true;
             }
 
-            if (! isCharacter (p.getAndAdvance()))
+            if (! XmlReference::isCharacter (p.getAndAdvance()))
                 return false;
         }
 
@@ -146,62 +141,16 @@ private:
     }
 
     /** An entity or character reference, with the ampersand already read; its character goes
-        to `decoded` when that is given. Only the predefined entities exist, since no document
-        type may declare others. */
+        to `decoded` when that is given. */
     bool reference (juce::MemoryOutputStream* decoded)
     {
-        juce::juce_wchar character = 0;
+        const auto character = XmlReference::read (p);
 
-        if (*p == '#')
-        {
-            ++p;
-            const auto hex = *p == 'x';
-
-            if (hex)
-                ++p;
-
-            juce::int64 value = 0;
-            int digits = 0;
-
-            for (;; ++p, ++digits)
-            {
-                const auto digit = juce::CharacterFunctions::getHexDigitValue (*p);
-
-                if (*p == ';' || digit < 0 || (! hex && digit > 9))
-                    break;
-
-                value = value * (hex ? 16 : 10) + digit;
-
-                if (value > 0x10ffff)
-                    return false;
-            }
-
-            if (digits == 0 || *p != ';' || ! isCharacter ((juce::juce_wchar) value))
-                return false;
-
-            ++p;
-            character = (juce::juce_wchar) value;
-        }
-        else
-        {
-            const std::pair<const char*, char> entities[] = { { "lt;", '<' }, { "gt;", '>' }, { "amp;", '&' }, { "apos;", '\'' }, { "quot;", '"' } };
-
-            for (const auto& [entity, replacement] : entities)
-            {
-                if (startsWith (entity))
-                {
-                    skip (entity);
-                    character = (juce::juce_wchar) replacement;
-                    break;
-                }
-            }
-
-            if (character == 0)
-                return false;
-        }
+        if (! character.has_value())
+            return false;
 
         if (decoded != nullptr)
-            decoded->appendUTF8Char (character);
+            decoded->appendUTF8Char (*character);
 
         return true;
     }
@@ -217,7 +166,7 @@ private:
         {
             auto runStart = p;
 
-            while (*p != quote && *p != '<' && *p != '&' && isCharacter (*p))
+            while (*p != quote && *p != '<' && *p != '&' && XmlReference::isCharacter (*p))
                 ++p;
 
             if (decoded != nullptr && p != runStart)
@@ -355,7 +304,7 @@ private:
             {
                 ++p;
 
-                if (! isCharacter (c) || (c == '&' && ! reference (nullptr)))
+                if (! XmlReference::isCharacter (c) || (c == '&' && ! reference (nullptr)))
                     return false;
             }
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "HostTransport.h"
+#include "StateCodec.h"
+#include "lyrics/FontSizeEntry.h"
 #include "lyrics/ParsedLyrics.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -54,12 +56,9 @@ public:
     /** The host's transport as of the last processed block; safe to call from any thread. */
     HostTransport::State readTransport() const noexcept { return hostTransport.read(); }
 
-    /** The lyric editor's font size of a new instance. */
-    static constexpr float defaultEditFontSize = 16.0f;
-
     juce::String fontFamily { juce::Font::getDefaultSansSerifFontName() };
     juce::Colour fontColour { 0xffe0e0e0 };
-    float editFontSize = defaultEditFontSize;
+    float editFontSize = FontSizeEntry::defaultSize;
     juce::Colour textEditorBackgroundColour { 0xff1e1e1e };
     juce::Colour displayBackgroundColour { 0xff000000 };
     juce::String editableTitle;
@@ -85,6 +84,9 @@ public:
     std::atomic<juce::uint32> stateRestoreCount { 0 };
 
 private:
+    /** The settings as they are now; call with `stateLock` held. */
+    StateCodec::Settings storedSettings() const;
+
     HostTransport hostTransport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessor)

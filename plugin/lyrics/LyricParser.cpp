@@ -1,5 +1,7 @@
 #include "LyricParser.h"
 
+#include "LrcTimeStamp.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,29 +9,9 @@ namespace
 {
 using Utf8 = juce::CharPointer_UTF8;
 
-bool isAsciiDigit (char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
-
-int twoDigits (const char* p) noexcept
-{
-    return (p[0] - '0') * 10 + (p[1] - '0');
-}
-
 bool isWhitespace (juce::juce_wchar c) noexcept
 {
     return juce::CharacterFunctions::isWhitespace (c);
-}
-
-/** The exact [mm:ss.xx] shape: ten ASCII characters, so byte offsets are character offsets. */
-bool startsWithStamp (const char* line, size_t numBytes) noexcept
-{
-    return numBytes >= 10
-           && line[0] == '[' && line[3] == ':' && line[6] == '.' && line[9] == ']'
-           && isAsciiDigit (line[1]) && isAsciiDigit (line[2])
-           && isAsciiDigit (line[4]) && isAsciiDigit (line[5])
-           && isAsciiDigit (line[7]) && isAsciiDigit (line[8]);
 }
 
 /** A trimmed key of exactly two characters that lower-cases to `expected`. */
@@ -98,11 +80,10 @@ void readLine (const char* begin, const char* end, ParsedLyrics& result)
     if (begin == end || readTag (begin, end, result))
         return;
 
-    if (! startsWithStamp (begin, (size_t) (end - begin)))
+    if (! LrcTimeStamp::startsText (begin, (size_t) (end - begin)))
         return;
 
-    const auto time = (twoDigits (begin + 1) * 60.0 + twoDigits (begin + 4)) + twoDigits (begin + 7) / 100.0;
-    result.lines.push_back ({ time, juce::String (Utf8 (begin + 10), Utf8 (end)) });
+    result.lines.push_back ({ LrcTimeStamp::secondsAt (begin), juce::String (Utf8 (begin + LrcTimeStamp::length), Utf8 (end)) });
 }
 } // namespace
 

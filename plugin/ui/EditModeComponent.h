@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LrcFileActions.h"
 #include "core/TamberlinAudioProcessor.h"
 
 /**
@@ -47,17 +48,12 @@ public:
     /** Lets the user name a file and writes the lyric text to it. */
     void saveLrcButtonClicked();
 
-    /** Replaces the lyric text with a file's contents; warns when the file cannot be read. */
-    void loadLrcFile (const juce::File& file);
-
-    /** Writes the lyric text to `file`, given the extension .lrc; warns when that fails. */
-    void saveLrcFile (juce::File file);
-
-    /** Whether file choosers use the desktop's own dialogs where there are any. Tests turn it off
-        to drive JUCE's dialog. */
-    static inline bool useNativeFileChoosers = true;
-
     TamberlinAudioProcessor& processor;
+
+    /** Loading and saving LRC files; refreshes the panel after a load. */
+    LrcFileActions lrcFileActions;
+
+    /** Where the header is painted; the layout sets it. */
     juce::Rectangle<int> headerArea;
 
     juce::GroupComponent songInfoGroup { {}, "Song Info" };
@@ -92,26 +88,17 @@ public:
         for a user's edit. */
     bool suppressTextChange = false;
 
-    /** The size a text typed or picked in the size box asks for, or nothing when it does not start
-        with a positive whole number. Sizes are kept between 6 and 200. */
-    static std::optional<int> fontSizeFromText (const juce::String& text);
-
-    /** The lyric text after stamping the line at `caret` with `stamp`; `newCaret` is where the
-        caret goes. With `openNewLine`, a fresh line is opened below the stamped one. */
-    static juce::String stampLine (const juce::String& text, int caret, const juce::String& stamp, bool openNewLine, int& newCaret);
-
-    /** The lyric text with its first line that starts with "[tag:" replaced by "[tag:value]", or
-        with that line put first when there is none; line breaks become line feeds. */
-    static juce::String withTagLine (const juce::String& text, const juce::String& tag, const juce::String& value);
-
-    /** The stamp for a play-head time: [mm:ss.xx], with minutes growing past two digits; nothing
-        for a time too large to count in hundredths. */
-    static std::optional<juce::String> stampFor (double seconds);
-
 private:
     void storeLyricText (const juce::String& text);
     void replaceLyricEditorText (const juce::String& text);
-    juce::Colour lockedRead (const juce::Colour& setting) const;
+
+    /** Stores a setting under the processor's lock; with `restyleLyrics`, applies the font
+        settings to the lyric editor. */
+    template <typename Value>
+    void store (Value& setting, const Value& value, bool restyleLyrics);
+
+    /** Makes a "Choose..." button open a colour pop-up for one of the processor's colours. */
+    void bindColourButton (juce::Button& button, juce::Colour TamberlinAudioProcessor::*setting, bool restyleLyrics);
 
     /** Edits the panel made to the lyric editor whose change reports have not yet arrived. */
     int pendingOwnEdits = 0;

@@ -1,13 +1,5 @@
 #include "TamberlinAudioProcessorEditor.h"
 
-namespace
-{
-constexpr int tickMs = 33;
-
-// Six ticks of 33 ms: a changed wish must hold about 200 ms before the window follows it.
-constexpr int switchAfterMs = 174;
-} // namespace
-
 TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
@@ -26,7 +18,7 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
     setResizeLimits (560, 470, 3000, 2000);
     setSize (820, 670);
 
-    startTimer (tickMs);
+    startTimer (ModeSwitch::tickMs);
 }
 
 TamberlinAudioProcessorEditor::~TamberlinAudioProcessorEditor()
@@ -59,28 +51,10 @@ void TamberlinAudioProcessorEditor::timerCallback()
         displayModeComponent.repaint();
     }
 
-    const auto wantDisplay = hostWantsDisplay();
-
-    if (wantDisplay == displayModeActive)
+    if (modeSwitch.tick (hostWantsDisplay()))
     {
-        pendingModeMs = 0;
-        return;
-    }
-
-    if (wantDisplay != pendingDisplayMode)
-    {
-        pendingDisplayMode = wantDisplay;
-        pendingModeMs = tickMs;
-        return;
-    }
-
-    pendingModeMs += tickMs;
-
-    if (pendingModeMs > switchAfterMs)
-    {
-        displayModeActive = wantDisplay;
-        pendingModeMs = 0;
-        editModeComponent.setVisible (! wantDisplay);
-        displayModeComponent.setVisible (wantDisplay);
+        const auto display = modeSwitch.isDisplayModeActive();
+        editModeComponent.setVisible (! display);
+        displayModeComponent.setVisible (display);
     }
 }

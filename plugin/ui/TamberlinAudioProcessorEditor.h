@@ -2,6 +2,7 @@
 
 #include "DisplayModeComponent.h"
 #include "EditModeComponent.h"
+#include "ModeSwitch.h"
 #include "TamberlinLookAndFeel.h"
 
 /**
@@ -9,7 +10,7 @@
     plays.
 
     A 33 ms timer polls the transport and switches only after a changed wish has held for six
-    ticks, so a transport that flickers does not make the window flicker.
+    ticks. The same timer shows a state the host restored while the window is open.
 */
 class TamberlinAudioProcessorEditor : public juce::AudioProcessorEditor,
                                       private juce::Timer
@@ -21,25 +22,18 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** One tick of the mode switch; the timer calls it every 33 ms. */
-    void timerCallback() override;
-
-    /** True while the performance view is shown. */
-    bool isDisplayModeActive() const noexcept { return displayModeActive; }
-
     EditModeComponent& getEditModeComponent() noexcept { return editModeComponent; }
     DisplayModeComponent& getDisplayModeComponent() noexcept { return displayModeComponent; }
 
 private:
+    void timerCallback() override;
     bool hostWantsDisplay() const;
 
     TamberlinAudioProcessor& audioProcessor;
     TamberlinLookAndFeel lookAndFeel;
     EditModeComponent editModeComponent;
     DisplayModeComponent displayModeComponent;
-    bool displayModeActive = false;
-    bool pendingDisplayMode = false;
-    int pendingModeMs = 0;
+    ModeSwitch modeSwitch;
     juce::uint32 restoresShown = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)

@@ -1,32 +1,25 @@
 #include "MessageLoop.h"
 
-namespace juce
-{
-// JUCE's Linux message loop. The plug-in is built without modal loops, so tests deliver
-// messages one at a time through this instead.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace tamberlin::test
 {
 bool runMessageLoopUntil (std::function<bool()> done, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    // The condition is checked after every message, and the ceiling only when no message is
-    // waiting, so a thread that was descheduled for a while still delivers what arrived.
+    // The condition is checked after every message, and once more after the ceiling has passed,
+    // so a thread that was descheduled for a while still delivers what arrived meanwhile.
     for (;;)
     {
         if (done())
             return true;
 
-        if (juce::dispatchNextMessageOnSystemQueue (true))
-            continue;
+        const auto expired = juce::Time::getMillisecondCounter() > deadline;
 
-        if (juce::Time::getMillisecondCounter() > deadline)
+        // One pending message, or a millisecond's rest when there is none.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+
+        if (expired)
             return done();
-
-        juce::Thread::sleep (1);
     }
 }
 

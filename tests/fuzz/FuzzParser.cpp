@@ -20,10 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     require (std::is_sorted (parsed.lines.begin(), parsed.lines.end(), [] (const LyricLine& a, const LyricLine& b) { return a.time < b.time; }),
              "lines in time order");
 
-    for (size_t i = 0; i < parsed.lines.size(); ++i)
+    // Lines with equal times may come in any order, so both are compared in one order.
+    const auto byTimeThenText = [] (std::vector<LyricLine> lines) {
+        std::sort (lines.begin(), lines.end(), [] (const LyricLine& a, const LyricLine& b) { return a.time < b.time || (a.time == b.time && a.text < b.text); });
+        return lines;
+    };
+
+    const auto ours = byTimeThenText (parsed.lines), theirs = byTimeThenText (reference.lines);
+
+    for (size_t i = 0; i < ours.size(); ++i)
     {
-        require (parsed.lines[i].time == reference.lines[i].time, "same times as the reference");
-        require (parsed.lines[i].time >= 0.0 && parsed.lines[i].time <= 6039.99, "times within the format's range");
+        require (ours[i].time == theirs[i].time, "same times as the reference");
+        require (ours[i].text == theirs[i].text, "same texts as the reference");
+        require (ours[i].time >= 0.0 && ours[i].time <= 6039.99, "times within the format's range");
     }
 
     return 0;

@@ -1,7 +1,5 @@
 #include "FuzzSupport.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,12 +24,3 @@ void require (bool condition, const char* what)
     }
 }
 } // namespace tamberlin::fuzz
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    // Never destroyed: at exit, JUCE's list of objects to delete at shutdown, a static made
-    // while the first input ran, is already gone before a static initialiser here would go.
-    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (juce);
-    return 0;
-}

@@ -29,4 +29,10 @@ extern const char* const lv2Uri;
 
 /** Both formats, for tests that must hold in each. */
 std::vector<HostedFormat> allFormats();
+
+/** How a test names a format. */
+inline void PrintTo (const HostedFormat& format, std::ostream* out)
+{
+    *out << format.name;
+}
 } // namespace tamberlin::test

@@ -1,3 +1,4 @@
+#include "ChildSearch.h"
 #include "TestTransport.h"
 #include "ui/DisplayModeComponent.h"
 
@@ -7,8 +8,9 @@ using tamberlin::test::TestTransport;
 
 namespace
 {
-juce::Label& currentLabel (DisplayModeComponent& display) { return *dynamic_cast<juce::Label*> (display.getChildComponent (0)); }
-juce::Label& nextLabel (DisplayModeComponent& display) { return *dynamic_cast<juce::Label*> (display.getChildComponent (1)); }
+// The display's two labels: the current line above, the next line below.
+juce::Label& currentLabel (DisplayModeComponent& display) { return tamberlin::test::childOfType<juce::Label> (display, 0, 2); }
+juce::Label& nextLabel (DisplayModeComponent& display) { return tamberlin::test::childOfType<juce::Label> (display, 1, 2); }
 } // namespace
 
 TEST (Display, FindsTheCurrentAndNextLine)

@@ -112,17 +112,13 @@ TEST_F (PanelFixture, SizeBoxTakesPositiveWholeNumbersWithinLimits)
         const char* typed;
         float stored;
     };
+    // What the box reads from a text is the size entry's own table; here, that the box stores it
+    // and styles the lyric editor, or leaves both alone.
     const Case cases[] = {
         { "0", 16.0f },
-        { "-5", 16.0f },
         { "large", 16.0f },
-        { "3", 6.0f },
         { "250", 200.0f },
-        { "  18", 18.0f },
-        { "7.5", 7.0f },
         { "12pt", 12.0f },
-        { "+20", 20.0f },
-        { "99999999999", 200.0f },
         { "48", 48.0f },
     };
 
@@ -187,18 +183,13 @@ TEST_F (PanelFixture, SongFieldsRewriteTheirTagLines)
         const char* titleAfter;
     };
 
+    // How a tag line is rewritten is the song-information tags' own table; here, that each
+    // field reaches the lyric editor and the processor, and the title follows the re-parse.
     const Case cases[] = {
         { "", "ti", "Song", "[ti:Song]", "Song" },
-        { "a\n", "ti", "X", "[ti:X]\na\n", "X" },
         { "a\r\nb\rc", "ar", "Me", "[ar:Me]\na\nb\nc", "" },
-        { "  [TI:Old Title]  \nx", "ti", "New", "[ti:New]\nx", "New" },
-        { "[ti:Old][00:01.00]la la\nx", "ti", "T", "[ti:T]\nx", "T" },
-        { "[ti:Unfinished\nx", "ti", "T", "[ti:T]\nx", "T" },
-        { "[00:01.00][ti:Old]\nx", "ti", "T", "[ti:T]\n[00:01.00][ti:Old]\nx", "T" },
         { "[ti:A]\n[ti:B]", "ti", "C", "[ti:C]\n[ti:B]", "B" },
-        { "[ ti :Old]", "ti", "New", "[ti:New]\n[ ti :Old]", "Old" },
         { "[ti:Old]", "ti", "", "[ti:]", "Old" },
-        { "[ti:T]\n[al:A]", "ar", "Z", "[ar:Z]\n[ti:T]\n[al:A]", "T" },
         { "[al:A]", "al", "x]:y", "[al:x]:y]", "" },
     };
 
@@ -246,24 +237,12 @@ TEST_F (PanelFixture, InsertTimeStampsTheCaretsLine)
         int caretAfter;
     };
 
+    // The stamps and the stamped lines are the time stamp's and the line stamper's own tables;
+    // here, that a press reaches the lyric editor, its caret and the processor.
     const Case cases[] = {
-        { "", 0, 0.0, false, "[00:00.00]", 10 },
         { "", 0, 0.0, true, "[00:00.00]\n", 11 },
         { "Hello world", 5, 65.432, false, "[01:05.43]Hello world", 10 },
         { "[00:10.00]Hello", 3, 12.345, false, "[00:12.34]Hello", 10 },
-        { "[00:10.00]", 10, 0.125, false, "[00:00.12]", 10 },
-        { "x", 1, 0.135, false, "[00:00.14]x", 10 },
-        { "x", 0, 59.996, false, "[01:00.00]x", 10 },
-        { "x", 0, 6000.0, false, "[100:00.00]x", 11 },
-        { "x", 0, 21474836.0, false, "[357913:56.00]x", 14 },
-        { "[100:00.00]x", 0, 1.0, false, "[00:01.00][100:00.00]x", 10 },
-        { "[1:02.03]x", 0, 1.0, false, "[00:01.00][1:02.03]x", 10 },
-        { "[01:02.030]x", 0, 1.0, false, "[00:01.00][01:02.030]x", 10 },
-        { "[ti:Song]", 4, 1.0, false, "[00:01.00][ti:Song]", 10 },
-        { "[00:01.00][00:02.00]x", 0, 5.0, false, "[00:05.00][00:02.00]x", 10 },
-        { "  [00:01.00]x", 0, 5.0, false, "[00:05.00]  [00:01.00]x", 10 },
-        { "a\nb\nc", 2, 5.0, false, "a\n[00:05.00]b\nc", 12 },
-        { "a\nb\nc", 1, 5.0, false, "[00:05.00]a\nb\nc", 10 },
         { "a\nb\nc", 3, 5.0, true, "a\n[00:05.00]b\n\nc", 14 },
         // JUCE's text editor keeps CR LF as a plain line feed, and the stamp is made on its text.
         { "a\r\nb", 0, 5.0, false, "[00:05.00]a\nb", 10 },

@@ -1,9 +1,11 @@
+#include "ChildSearch.h"
 #include "TestTransport.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
-#include "ui/TamberlinTheme.h"
 
 #include <gtest/gtest.h>
 
+using tamberlin::test::runMessageLoopPastTimer;
+using tamberlin::test::runMessageLoopUntil;
 using tamberlin::test::TestTransport;
 
 namespace
@@ -24,24 +26,59 @@ struct EditorFixture : ::testing::Test
         editor.reset();
     }
 
-    void tick (int times)
-    {
-        for (int i = 0; i < times; ++i)
-            editor->timerCallback();
-    }
-
     bool showsDisplay() const
     {
         EXPECT_NE (editor->getEditModeComponent().isVisible(), editor->getDisplayModeComponent().isVisible());
         return editor->getDisplayModeComponent().isVisible();
     }
-};
 
-juce::Label& label (DisplayModeComponent& display, int index)
-{
-    return *dynamic_cast<juce::Label*> (display.getChildComponent (index));
-}
+    /** Lets the window's own timer run until it shows the display, or the edit panel. */
+    bool waitUntilShowing (bool display)
+    {
+        return runMessageLoopUntil ([this, display] { return showsDisplay() == display; });
+    }
+
+    DisplayModeComponent& display() { return editor->getDisplayModeComponent(); }
+};
 } // namespace
+
+TEST (ModeSwitch, FollowsAWishThatHeldForSixTicks)
+{
+    // One character a tick: the wish ('d' for the display, 'e' for the edit panel), and what the
+    // window shows after that tick. Spaces only group the ticks.
+    struct Case
+    {
+        const char* name;
+        const char* wishes;
+        const char* shown;
+    };
+
+    const Case cases[] = {
+        { "the sixth playing tick switches, and the sixth stopped one back", "dddddd eeeeee", "eeeeed ddddde" },
+        { "five playing ticks and a stop change nothing", "ddddd e ddddd d", "eeeee e eeeee d" },
+        { "a tick that agrees with the mode shown starts the count again", "ddd e dddddd", "eee e eeeeed" },
+        { "an edit panel that is wished for stays", "eeeeee eeeeee", "eeeeee eeeeee" },
+        { "the count starts afresh after a switch", "dddddd dddddd eeeee e", "eeeeed dddddd ddddd e" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ModeSwitch modeSwitch;
+        ASSERT_EQ (std::strlen (c.wishes), std::strlen (c.shown));
+
+        for (size_t i = 0; c.wishes[i] != 0; ++i)
+        {
+            if (c.wishes[i] == ' ')
+                continue;
+
+            const auto wasDisplay = modeSwitch.isDisplayModeActive();
+            const auto switched = modeSwitch.tick (c.wishes[i] == 'd');
+            EXPECT_EQ (modeSwitch.isDisplayModeActive(), c.shown[i] == 'd') << "tick " << i + 1;
+            EXPECT_EQ (switched, modeSwitch.isDisplayModeActive() != wasDisplay) << "tick " << i + 1;
+        }
+    }
+}
 
 TEST_F (EditorFixture, OpensInEditModeAtItsInitialSize)
 {
@@ -58,68 +95,47 @@ TEST_F (EditorFixture, OpensInEditModeAtItsInitialSize)
     EXPECT_EQ (constrainer->getMaximumWidth(), 3000);
     EXPECT_EQ (constrainer->getMaximumHeight(), 2000);
 
-    for (auto* panel : { static_cast<juce::Component*> (&editor->getEditModeComponent()),
-                         static_cast<juce::Component*> (&editor->getDisplayModeComponent()) })
+    for (auto* panel : { static_cast<juce::Component*> (&editor->getEditModeComponent()), static_cast<juce::Component*> (&display()) })
         EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 820, 670));
 }
 
-TEST_F (EditorFixture, SwitchesToTheDisplayOnTheSixthPlayingTickAndBack)
+TEST_F (EditorFixture, ShowsTheDisplayWhileTheHostPlaysAndTheEditPanelAfter)
 {
     playHead.set (true, 1.0);
-    tick (5);
-    EXPECT_FALSE (showsDisplay());
-    tick (1);
-    EXPECT_TRUE (showsDisplay());
+    EXPECT_TRUE (waitUntilShowing (true));
 
     playHead.set (false, 1.0);
-    tick (5);
-    EXPECT_TRUE (showsDisplay());
-    tick (1);
-    EXPECT_FALSE (showsDisplay());
-}
-
-TEST_F (EditorFixture, AShortPlayOrAnInterruptionStartsTheCountAgain)
-{
-    playHead.set (true, 1.0);
-    tick (5);
-    playHead.set (false, 1.0);
-    tick (1);
-    EXPECT_FALSE (showsDisplay()) << "five playing ticks then stop: no switch";
-
-    playHead.set (true, 1.0);
-    tick (5);
-    EXPECT_FALSE (showsDisplay()) << "the count starts again after the stop";
-    tick (1);
-    EXPECT_TRUE (showsDisplay());
+    EXPECT_TRUE (waitUntilShowing (false));
 }
 
 TEST_F (EditorFixture, HoldEditModeKeepsTheEditPanelDuringPlayback)
 {
-    editor->getEditModeComponent().holdEditModeToggle.setToggleState (true, juce::dontSendNotification);
+    auto& hold = editor->getEditModeComponent().holdEditModeToggle;
+    hold.setToggleState (true, juce::dontSendNotification);
     playHead.set (true, 1.0);
-    tick (20);
+
+    // Twelve ticks' time: twice what a switch takes.
+    ASSERT_TRUE (runMessageLoopPastTimer (12 * ModeSwitch::tickMs));
     EXPECT_FALSE (showsDisplay());
 
-    editor->getEditModeComponent().holdEditModeToggle.setToggleState (false, juce::dontSendNotification);
-    tick (6);
-    EXPECT_TRUE (showsDisplay());
+    hold.setToggleState (false, juce::dontSendNotification);
+    EXPECT_TRUE (waitUntilShowing (true));
 
-    editor->getEditModeComponent().holdEditModeToggle.setToggleState (true, juce::dontSendNotification);
-    tick (6);
-    EXPECT_FALSE (showsDisplay());
+    hold.setToggleState (true, juce::dontSendNotification);
+    EXPECT_TRUE (waitUntilShowing (false));
 }
 
 TEST_F (EditorFixture, NoPlayHeadOrNoPositionCountsAsStopped)
 {
     playHead.set (true, 1.0);
+    ASSERT_TRUE (waitUntilShowing (true));
     playHead.setAttached (false);
-    tick (20);
-    EXPECT_FALSE (showsDisplay());
+    EXPECT_TRUE (waitUntilShowing (false)) << "no play head";
 
-    playHead.setAttached (true);
+    playHead.set (true, 1.0);
+    ASSERT_TRUE (waitUntilShowing (true));
     playHead.setNoPosition();
-    tick (20);
-    EXPECT_FALSE (showsDisplay());
+    EXPECT_TRUE (waitUntilShowing (false)) << "no position";
 }
 
 TEST_F (EditorFixture, PlayingWithoutATimeShowsTheDisplayWithEmptyLines)
@@ -128,17 +144,17 @@ TEST_F (EditorFixture, PlayingWithoutATimeShowsTheDisplayWithEmptyLines)
     processor.reparseLyrics();
 
     playHead.set (true, {});
-    tick (6);
-    ASSERT_TRUE (showsDisplay());
+    ASSERT_TRUE (waitUntilShowing (true));
 
-    auto& display = editor->getDisplayModeComponent();
-    EXPECT_EQ (label (display, 0).getText(), "");
-    EXPECT_EQ (label (display, 1).getText(), "");
+    auto& current = tamberlin::test::childOfType<juce::Label> (display(), 0, 2);
+    auto& next = tamberlin::test::childOfType<juce::Label> (display(), 1, 2);
+    EXPECT_EQ (current.getText(), "");
+    EXPECT_EQ (next.getText(), "");
 
     playHead.set (true, 2.0);
-    display.refreshFromProcessor();
-    EXPECT_EQ (label (display, 0).getText(), "first");
-    EXPECT_EQ (label (display, 1).getText(), "second");
+    display().refreshFromProcessor();
+    EXPECT_EQ (current.getText(), "first");
+    EXPECT_EQ (next.getText(), "second");
 }
 
 TEST_F (EditorFixture, KeepsBothPanelsFillingTheWindowWithinItsLimits)
@@ -157,48 +173,36 @@ TEST_F (EditorFixture, KeepsBothPanelsFillingTheWindowWithinItsLimits)
 
 TEST (LookAndFeel, InstallsTheThemeColours)
 {
-    using namespace TamberlinTheme;
     TamberlinLookAndFeel lookAndFeel;
 
-    const std::pair<int, juce::Colour> expected[] = {
-        { 0x1005700, mainBackground },
-        { 0x1000281, chromeText },
-        { 0x1005400, panelBorder },
-        { 0x1005410, chromeText },
-        { 0x1000100, controlBackground },
-        { 0x1000102, chromeText },
-        { 0x1000103, chromeText },
-        { 0x1000b00, controlBackground },
-        { 0x1000a00, chromeText },
-        { 0x1000c00, panelBorder },
-        { 0x1000e00, accent },
-        { 0x1001300, accent },
-        { 0x1001310, panelBorder },
-        { 0x1006501, chromeText },
-        { 0x1006502, accent },
-        { 0x1006503, panelBorder },
-        { 0x1000200, controlBackground },
-        { 0x1000201, chromeText },
-        { 0x1000205, panelBorder },
-        { 0x1000206, accent },
-        { 0x1000700, controlBackground },
-        { 0x1000600, chromeText },
-        { 0x1000900, accent },
+    const std::pair<int, juce::uint32> expected[] = {
+        { juce::ResizableWindow::backgroundColourId, 0xff2b2b2b },
+        { juce::Label::textColourId, 0xffe0e0e0 },
+        { juce::GroupComponent::outlineColourId, 0xff5a5a5a },
+        { juce::GroupComponent::textColourId, 0xffe0e0e0 },
+        { juce::TextButton::buttonColourId, 0xff2f2f2f },
+        { juce::TextButton::textColourOffId, 0xffe0e0e0 },
+        { juce::TextButton::textColourOnId, 0xffe0e0e0 },
+        { juce::ComboBox::backgroundColourId, 0xff2f2f2f },
+        { juce::ComboBox::textColourId, 0xffe0e0e0 },
+        { juce::ComboBox::outlineColourId, 0xff5a5a5a },
+        { juce::ComboBox::arrowColourId, 0xff5aa9e6 },
+        { juce::Slider::thumbColourId, 0xff5aa9e6 },
+        { juce::Slider::trackColourId, 0xff5a5a5a },
+        { juce::ToggleButton::textColourId, 0xffe0e0e0 },
+        { juce::ToggleButton::tickColourId, 0xff5aa9e6 },
+        { juce::ToggleButton::tickDisabledColourId, 0xff5a5a5a },
+        { juce::TextEditor::backgroundColourId, 0xff2f2f2f },
+        { juce::TextEditor::textColourId, 0xffe0e0e0 },
+        { juce::TextEditor::outlineColourId, 0xff5a5a5a },
+        { juce::TextEditor::focusedOutlineColourId, 0xff5aa9e6 },
+        { juce::PopupMenu::backgroundColourId, 0xff2f2f2f },
+        { juce::PopupMenu::textColourId, 0xffe0e0e0 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xff5aa9e6 },
     };
 
     for (const auto& [id, colour] : expected)
-        EXPECT_EQ (lookAndFeel.findColour (id), colour) << std::hex << id;
-
-    EXPECT_EQ (juce::ResizableWindow::backgroundColourId, 0x1005700);
-    EXPECT_EQ (juce::PopupMenu::highlightedBackgroundColourId, 0x1000900);
-    EXPECT_EQ (juce::ToggleButton::tickDisabledColourId, 0x1006503);
-
-    EXPECT_EQ (mainBackground, juce::Colour (0xff2b2b2b));
-    EXPECT_EQ (panelBackground, juce::Colour (0xff3a3a3a));
-    EXPECT_EQ (panelBorder, juce::Colour (0xff5a5a5a));
-    EXPECT_EQ (chromeText, juce::Colour (0xffe0e0e0));
-    EXPECT_EQ (accent, juce::Colour (0xff5aa9e6));
-    EXPECT_EQ (controlBackground, juce::Colour (0xff2f2f2f));
+        EXPECT_EQ (lookAndFeel.findColour (id), juce::Colour (colour)) << std::hex << id;
 
     juce::LookAndFeel_V4 base;
     EXPECT_EQ (lookAndFeel.findColour (juce::TextEditor::highlightColourId), base.findColour (juce::TextEditor::highlightColourId))

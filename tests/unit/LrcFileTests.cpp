@@ -81,7 +81,6 @@ struct LrcFiles : ::testing::Test
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             FAIL() << "this test needs an X display: run it under xvfb-run -a";
 
-        EditModeComponent::useNativeFileChoosers = false;
         folder = folderHolder.getFile();
         ASSERT_TRUE (folder.createDirectory());
 
@@ -89,6 +88,7 @@ struct LrcFiles : ::testing::Test
         processor.reparseLyrics();
 
         editor = std::make_unique<TamberlinAudioProcessorEditor> (processor);
+        panel().lrcFileActions.useNativeDialogs = false;
         editor->addToDesktop (0);
         editor->setVisible (true);
         ASSERT_TRUE (deliverPendingMessages());
@@ -273,7 +273,7 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndKeepsSongInformationTheFileLacks)
         processor.rawLyricText = "[ti:Previous]\n[ar:Old Artist]";
         processor.reparseLyrics();
 
-        panel().loadLrcFile (write ("case.lrc", c.content));
+        panel().lrcFileActions.load (write ("case.lrc", c.content));
 
         EXPECT_EQ (processor.rawLyricText, juce::String::fromUTF8 (c.text));
         EXPECT_EQ (processor.editableTitle, juce::String::fromUTF8 (c.title));
@@ -287,7 +287,7 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndKeepsSongInformationTheFileLacks)
 TEST_F (LrcFiles, AFileThatCannotBeOpenedGivesAWarningAndChangesNothing)
 {
     const auto missing = folder.getChildFile ("no such folder").getChildFile ("song.lrc");
-    panel().loadLrcFile (missing);
+    panel().lrcFileActions.load (missing);
 
     auto* alert = waitForAlert();
     ASSERT_NE (alert, nullptr);
@@ -336,7 +336,7 @@ TEST_F (LrcFiles, SavingWritesUtf8WithCrLfAndNothingAdded)
         SCOPED_TRACE (c.name);
         processor.rawLyricText = juce::String::fromUTF8 (c.text);
         const auto file = folder.getChildFile ("out.lrc");
-        panel().saveLrcFile (file);
+        panel().lrcFileActions.save (file);
 
         juce::MemoryBlock written;
         ASSERT_TRUE (file.loadFileAsData (written));
@@ -359,7 +359,7 @@ TEST_F (LrcFiles, TheExtensionIsForcedToLrc)
 
     for (const auto& [chosen, expected] : cases)
     {
-        panel().saveLrcFile (folder.getChildFile (chosen));
+        panel().lrcFileActions.save (folder.getChildFile (chosen));
         EXPECT_TRUE (folder.getChildFile (expected).existsAsFile()) << chosen;
     }
 
@@ -378,7 +378,7 @@ TEST_F (LrcFiles, AFailedSaveWarnsAndLeavesTheExistingFileIntact)
         out << "keep me";
     }
 
-    panel().saveLrcFile (target);
+    panel().lrcFileActions.save (target);
 
     auto* alert = waitForAlert();
     ASSERT_NE (alert, nullptr);
@@ -391,13 +391,13 @@ TEST_F (LrcFiles, AFailedSaveWarnsAndLeavesTheExistingFileIntact)
 TEST_F (LrcFiles, SaveThenLoadGivesBackTheText)
 {
     const auto original = write ("original.lrc", bytes ("[ti:Round]\r\n[00:01.00]Gr\xc3\xbc\xc3\x9f\r\n[00:02.00]two"));
-    panel().loadLrcFile (original);
+    panel().lrcFileActions.load (original);
     const auto loaded = processor.rawLyricText;
 
     const auto copy = folder.getChildFile ("copy.lrc");
-    panel().saveLrcFile (copy);
+    panel().lrcFileActions.save (copy);
     processor.rawLyricText = "something else";
-    panel().loadLrcFile (copy);
+    panel().lrcFileActions.load (copy);
 
     EXPECT_EQ (processor.rawLyricText, loaded);
     EXPECT_EQ (processor.rawLyricText, juce::String::fromUTF8 ("[ti:Round]\r\n[00:01.00]Gr\xc3\xbc\xc3\x9f\r\n[00:02.00]two"));

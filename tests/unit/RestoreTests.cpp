@@ -10,6 +10,8 @@
 #include <thread>
 
 using tamberlin::test::deliverPendingMessages;
+using tamberlin::test::runMessageLoopPastTimer;
+using tamberlin::test::runMessageLoopUntil;
 
 namespace
 {
@@ -87,8 +89,8 @@ TEST_F (RestoreIntoOpenWindow, IsShownAtTheNextTickAndTheNextKeystrokeKeepsIt)
         restore (restored, onAnotherThread);
         EXPECT_EQ (panel().lyricsEditor.getText(), "one old line") << "nothing is done on the host's thread";
 
-        editor->timerCallback();
-        EXPECT_EQ (panel().lyricsEditor.getText(), thirteenLines());
+        // The window's timer looks for restores on every tick.
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return panel().lyricsEditor.getText() == thirteenLines(); }));
         EXPECT_EQ (panel().titleEditor.getText(), "Restored");
         EXPECT_EQ (panel().artistEditor.getText(), "Other Artist");
         EXPECT_EQ (panel().sizeCombo.getText(), "24");
@@ -130,7 +132,7 @@ TEST_F (RestoreIntoOpenWindow, ARefusedOrUnchangingRestoreLeavesThePanelAlone)
         panel().titleEditor.setText ("being typed", false);
 
         restore (c.block, false);
-        editor->timerCallback();
+        ASSERT_TRUE (runMessageLoopPastTimer (3 * ModeSwitch::tickMs)) << "a few of the window's ticks";
         EXPECT_EQ (panel().titleEditor.getText(), "being typed");
         EXPECT_EQ (processor->rawLyricText, "one old line");
     }

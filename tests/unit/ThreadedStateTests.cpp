@@ -1,5 +1,6 @@
-// A host may save and restore the state on a thread of its own while the user edits. Built
-// with ThreadSanitizer, this shows that the processor's lock keeps the two apart.
+// A host may save and restore the state on a thread of its own while the user edits, and the
+// window's timer shows each restore. Built with ThreadSanitizer, this shows that the processor's
+// lock keeps the two apart.
 
 #include "TestTransport.h"
 #include "lyrics/LyricParser.h"
@@ -10,6 +11,7 @@
 #include <thread>
 
 using tamberlin::test::deliverPendingMessages;
+using tamberlin::test::runMessageLoopPastTimer;
 using tamberlin::test::TestTransport;
 
 TEST (ThreadedState, StateCallsFromAnotherThreadWhileTheUserEdits)
@@ -45,9 +47,12 @@ TEST (ThreadedState, StateCallsFromAnotherThreadWhileTheUserEdits)
         panel.insertTimeButton.triggerClick();
         deliverPendingMessages();
 
-        editor.timerCallback();
         display.refreshFromProcessor();
         panel.refreshFromProcessor();
+
+        // Now and then long enough for the window's own timer, which shows the host's restores.
+        if (i % 20 == 0)
+            runMessageLoopPastTimer (2 * ModeSwitch::tickMs);
     }
 
     done = true;

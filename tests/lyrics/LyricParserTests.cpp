@@ -45,6 +45,7 @@ const ParseCase parseCases[] = {
     { "non-ASCII digit", "[0\xd9\xa1:02.03]x", "", "", "", {} },
     { "seconds above 59", "[00:75.00]x", "", "", "", { { 75.0, "x" } } },
     { "largest stamp", "[99:99.99]", "", "", "", { { 6039.99, "" } } },
+    { "every field counts", "[12:34.56]", "", "", "", { { 754.56, "" } } },
     { "only the first stamp is read", "[00:01.00][00:02.00]x", "", "", "", { { 1.0, "[00:02.00]x" } } },
     { "a stamp whose key is digits is no tag", "[01:02.03]", "", "", "", { { 62.03, "" } } },
     { "non-ASCII words", "[00:05.00]Gr\xc3\xbc\xc3\x9f dich \xe2\x99\xaa", "", "", "", { { 5.0, "Gr\xc3\xbc\xc3\x9f dich \xe2\x99\xaa" } } },
@@ -88,14 +89,6 @@ TEST (LyricParser, ReadsEveryByteOfNonCanonicalText)
     const char bytes[] = "[ti:[]\xe0\x88\x9a[ti:T]\x01";
     const auto parsed = LyricParser::parse (juce::String::fromUTF8 (bytes, (int) std::strlen (bytes)));
     EXPECT_EQ (parsed.title, "");
-}
-
-TEST (LyricParser, TimeIsComputedFromTheThreeFields)
-{
-    // (minutes * 60 + seconds) + hundredths / 100, in that order of operations.
-    const auto parsed = LyricParser::parse ("[12:34.56]");
-    ASSERT_EQ (parsed.lines.size(), 1u);
-    EXPECT_EQ (parsed.lines[0].time, (12 * 60.0 + 34) + 56 / 100.0);
 }
 } // namespace
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/TamberlinAudioProcessor.h"
+
+/**
+    Loading lyrics from an .lrc file and saving them to one, as "Load LRC" and "Save LRC" do:
+    the question before a load, the file choosers, reading and writing through LrcFile, and the
+    warnings when a file cannot be read or written.
+
+    All of it is asynchronous; an answer that arrives after the window has closed does nothing.
+*/
+class LrcFileActions
+{
+public:
+    /** `onLoaded` runs after a file's text has replaced the lyric text. */
+    LrcFileActions (TamberlinAudioProcessor& processor, std::function<void()> onLoaded);
+    ~LrcFileActions();
+
+    /** Asks whether the lyric text may be replaced; on "Load", opens the chooser shortly after. */
+    void askToLoad();
+
+    /** Opens the chooser for loading. */
+    void chooseFileToLoad();
+
+    /** Opens the chooser for saving. */
+    void chooseFileToSave();
+
+    /** Replaces the lyric text with a file's contents; warns when the file cannot be read. */
+    void load (juce::File file);
+
+    /** Writes the lyric text to `file`, given the extension .lrc; warns when that fails. */
+    void save (juce::File file);
+
+    /** Whether the choosers use the desktop's own dialogs where there are any, or JUCE's. */
+    bool useNativeDialogs = true;
+
+private:
+    void choose (const juce::String& title, int modeFlags, void (LrcFileActions::*use) (juce::File));
+
+    TamberlinAudioProcessor& processor;
+    std::function<void()> onLoaded;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LrcFileActions)
+    JUCE_DECLARE_NON_COPYABLE (LrcFileActions)
+};

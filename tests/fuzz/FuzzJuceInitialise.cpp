@@ -1,0 +1,12 @@
+// For the targets that build windows: JUCE's GUI must be initialised once for the whole run.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // Never destroyed: at exit, JUCE's list of objects to delete at shutdown, a static made
+    // while the first input ran, is already gone before a static initialiser here would go.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
+    return 0;
+}

@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+// The lyric model and the editing logic need juce_core alone: no JUCE initialisation, no
+// message loop and no display.
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
