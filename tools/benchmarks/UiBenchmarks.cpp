@@ -93,10 +93,15 @@ void lyricKeystroke (benchmark::State& state)
     panel.setSize (820, 670);
     panel.lyricsEditor.setCaretPosition (panel.lyricsEditor.getTotalNumChars());
 
+    // Typed as words and lines: a single word that grows without end makes JUCE's editor break
+    // it character by character, which would be measured instead.
+    int keys = 0;
+
     for (auto _ : state)
     {
         state.PauseTiming();
-        panel.lyricsEditor.insertTextAtCaret ("x");
+        ++keys;
+        panel.lyricsEditor.insertTextAtCaret (keys % 40 == 0 ? "\n" : keys % 5 == 0 ? " " : "x");
         state.ResumeTiming();
 
         panel.textEditorTextChanged (panel.lyricsEditor);
