@@ -12,13 +12,6 @@ using tamberlin::test::TestTransport;
 
 namespace
 {
-juce::MemoryBlock stateOf (TamberlinAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 juce::String attribute (const juce::String& name, const juce::String& value)
 {
     return " " + name + "=\"" + value + "\"";
@@ -73,10 +66,10 @@ TEST (HostileValuesInTheWindow, OpenRefreshPaintAndRoundTrip)
         const auto block = HostState::makePluginBlock ("<TamberlinState" + c.attributes + "/>");
         processor.setStateInformation (block.getData(), (int) block.getSize());
 
-        const auto saved = stateOf (processor);
+        const auto saved = HostState::savedBy (processor);
         TamberlinAudioProcessor reopened;
         reopened.setStateInformation (saved.getData(), (int) saved.getSize());
-        EXPECT_TRUE (stateOf (reopened) == saved) << "the stored value is kept as it was";
+        EXPECT_TRUE (HostState::savedBy (reopened) == saved) << "the stored value is kept as it was";
 
         TestTransport transport { processor };
         const auto& lines = processor.parsedLyrics.lines;

@@ -15,13 +15,6 @@ using tamberlin::test::runMessageLoopUntil;
 
 namespace
 {
-juce::MemoryBlock stateOf (TamberlinAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 juce::String thirteenLines()
 {
     juce::String text ("[ti:Restored]");
@@ -78,7 +71,7 @@ TEST_F (RestoreIntoOpenWindow, IsShownAtTheNextTickAndTheNextKeystrokeKeepsIt)
     other.editFontSize = 24.0f;
     other.fontColour = juce::Colour (0xff336699);
     other.reparseLyrics();
-    const auto restored = stateOf (other);
+    const auto restored = HostState::savedBy (other);
 
     for (const auto onAnotherThread : { false, true })
     {
@@ -101,7 +94,7 @@ TEST_F (RestoreIntoOpenWindow, IsShownAtTheNextTickAndTheNextKeystrokeKeepsIt)
         EXPECT_EQ (processor->parsedLyrics.lines.size(), 12u);
 
         TamberlinAudioProcessor reopened;
-        const auto saved = stateOf (*processor);
+        const auto saved = HostState::savedBy (*processor);
         reopened.setStateInformation (saved.getData(), (int) saved.getSize());
         EXPECT_EQ (reopened.rawLyricText, thirteenLines() + "!") << "the host saves the restored lyrics and the keystroke";
     }
@@ -110,7 +103,7 @@ TEST_F (RestoreIntoOpenWindow, IsShownAtTheNextTickAndTheNextKeystrokeKeepsIt)
 TEST_F (RestoreIntoOpenWindow, ARefusedOrUnchangingRestoreLeavesThePanelAlone)
 {
     open();
-    const auto same = stateOf (*processor);
+    const auto same = HostState::savedBy (*processor);
 
     struct Case
     {

@@ -18,13 +18,6 @@ juce::MemoryBlock blockWithText (const juce::String& xml, juce::int64 lengthFiel
     return block;
 }
 
-juce::MemoryBlock saved (TamberlinAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 juce::String xmlOf (const juce::MemoryBlock& block)
 {
     return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
@@ -73,7 +66,7 @@ const char* const allAttributes =
 TEST (State, FreshInstanceWritesTheExactBlock)
 {
     TamberlinAudioProcessor p;
-    const auto block = saved (p);
+    const auto block = HostState::savedBy (p);
 
     const juce::String expectedXml =
         R"(<?xml version="1.0" encoding="UTF-8"?> <TamberlinState rawLyricText="" editableTitle="" editableArtist="" )"
@@ -103,7 +96,7 @@ TEST (State, RoundTripKeepsEveryMemberAndRebuildsTheLyrics)
     source.textEditorBackgroundColour = juce::Colour (0x00000000);
     source.displayBackgroundColour = juce::Colour (0xff0000ff);
 
-    const auto block = saved (source);
+    const auto block = HostState::savedBy (source);
     const auto xml = xmlOf (block);
 
     for (auto c : xml)
@@ -127,7 +120,7 @@ TEST (State, RoundTripKeepsEveryMemberAndRebuildsTheLyrics)
 
     ASSERT_EQ (copy.parsedLyrics.lines.size(), 3u);
     EXPECT_EQ (copy.parsedLyrics.lines[1].text, "\tTabbed & \"quoted\" <tag> ^caret `grave`");
-    EXPECT_EQ (saved (copy), block);
+    EXPECT_EQ (HostState::savedBy (copy), block);
 }
 
 TEST (State, UnreadableBlocksChangeNothing)

@@ -101,7 +101,8 @@ void lyricKeystroke (benchmark::State& state)
     {
         state.PauseTiming();
         ++keys;
-        panel.lyricsEditor.insertTextAtCaret (keys % 40 == 0 ? "\n" : keys % 5 == 0 ? " " : "x");
+        panel.lyricsEditor.insertTextAtCaret (keys % 40 == 0 ? "\n" : keys % 5 == 0 ? " "
+                                                                                    : "x");
         state.ResumeTiming();
 
         panel.textEditorTextChanged (panel.lyricsEditor);

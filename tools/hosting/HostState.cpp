@@ -50,6 +50,13 @@ juce::MemoryBlock HostState::makeLyricsBlock (const juce::String& lyricText)
     return makePluginBlock (state.toString (juce::XmlElement::TextFormat().singleLine()));
 }
 
+juce::MemoryBlock HostState::savedBy (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
 void HostState::writePluginBlock (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginBlock)
 {
     juce::MemoryBlock hostState;
@@ -79,9 +86,7 @@ void HostState::writePluginBlock (juce::AudioPluginInstance& instance, const juc
 
 juce::MemoryBlock HostState::readPluginBlock (juce::AudioPluginInstance& instance)
 {
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    return pluginBlockFromHost (hostState);
+    return pluginBlockFromHost (savedBy (instance));
 }
 
 juce::MemoryBlock HostState::pluginBlockFromHost (const juce::MemoryBlock& hostState)

@@ -18,6 +18,9 @@ struct HostState
     /** A plug-in state block that sets only the lyric text. */
     static juce::MemoryBlock makeLyricsBlock (const juce::String& lyricText);
 
+    /** What a processor's getStateInformation writes. */
+    static juce::MemoryBlock savedBy (juce::AudioProcessor& processor);
+
     /** Gives a hosted instance a plug-in block, as its host restores a saved project. */
     static void writePluginBlock (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginBlock);
 
