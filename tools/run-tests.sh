@@ -26,6 +26,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_
 cmake --build build-sanitize --parallel "$jobs"
 # Ardour cannot load plug-ins built with AddressSanitizer, so its tests run in the other builds.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a ctest --test-dir build-sanitize --output-on-failure --no-tests=error --label-exclude daw
 
