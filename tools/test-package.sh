@@ -23,6 +23,7 @@ if env -u DISPLAY tamberlin-preview > /tmp/tamberlin-no-display.txt 2>&1; then
     echo "tamberlin-preview without a display should fail"; exit 1
 fi
 cat /tmp/tamberlin-no-display.txt
+grep -q "needs an X display" /tmp/tamberlin-no-display.txt
 xvfb-run -a tamberlin-preview --lrc /usr/share/tamberlin/examples/lantern-road.lrc --screenshot "$build/installed.png"
 
 echo "== host and Ardour tests against the installed plug-ins"

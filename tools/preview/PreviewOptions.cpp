@@ -20,7 +20,9 @@ const char* PreviewOptions::usage()
 
 juce::File PreviewOptions::defaultPlugin()
 {
-    const auto installed = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+    // JUCE's currentExecutableFile is argv[0] taken from the working folder, wrong for a program
+    // found through PATH; hostApplicationPath reads /proc/self/exe.
+    const auto installed = juce::File::getSpecialLocation (juce::File::hostApplicationPath)
                                .getParentDirectory()
                                .getSiblingFile ("lib/vst3/Tamberlin.vst3");
 
