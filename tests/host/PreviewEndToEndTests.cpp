@@ -133,14 +133,23 @@ protected:
 INSTANTIATE_TEST_SUITE_P (Formats, PreviewEndToEnd, ::testing::ValuesIn (tamberlin::test::allFormats()),
                           [] (const ::testing::TestParamInfo<HostedFormat>& format) { return std::string (format.param.name); });
 
-TEST_P (PreviewEndToEnd, OpensInTheEditPanelEvenWhileTheHostPlays)
+// Through VST3 only. JUCE's LV2 host lets an LV2 window draw itself only from its idle calls,
+// which also run the window's timer: on a machine with both cores busy its first picture came
+// 1.4 to 2 s after it opened, long after the six ticks that switch to the display, so no picture
+// of that window can show the mode it opened in. The opening mode is the editor's own, whatever
+// the format; the LV2 window's following of the transport is the next test's.
+TEST (PreviewEndToEndVst3, OpensInTheEditPanelEvenWhileTheHostPlays)
 {
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        FAIL() << "this test needs an X display: run it under xvfb-run -a";
+
     // The preview takes its picture in the same turn of its message loop in which it first sees
     // the window painted, so the plug-in's timers, which that loop runs, cannot tick in between.
     const auto file = juce::File::createTempFile (".png");
     juce::ChildProcess preview;
-    ASSERT_TRUE (preview.start (juce::StringArray { previewProgram(), "--plugin", bundle(), "--lrc", song, "--play",
-                                                    "--screenshot", file.getFullPathName() }));
+    ASSERT_TRUE (preview.start (juce::StringArray { previewProgram(), "--plugin",
+                                                    tamberlin::test::vst3.bundle().getFolder().getFullPathName(), "--lrc",
+                                                    song, "--play", "--screenshot", file.getFullPathName() }));
     const auto output = preview.readAllProcessOutput();
     ASSERT_TRUE (preview.waitForProcessToFinish ((int) ceilingMs));
     EXPECT_EQ (preview.getExitCode(), 0u) << output;
