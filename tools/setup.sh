@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     juce-modules-source cmake ninja-build g++ ccache pkg-config
     libgtest-dev libbenchmark-dev clang-format binutils
-    xvfb xauth x11-utils imagemagick xdotool
+    xvfb xauth x11-utils xdotool
     fonts-dejavu-core
     clang libclang-rt-14-dev llvm
     dpkg-dev lintian ardour

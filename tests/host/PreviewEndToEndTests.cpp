@@ -3,6 +3,7 @@
 // Needs an X display: the test script runs it under xvfb-run.
 
 #include "HostedPlugin.h"
+#include "WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ bool showsDisplayWithALine (const juce::Image& image)
     return image.isValid() && near (image.getPixelAt (3, 3), displayBackground) && brightPixelsIn (image, { 0, 0, 820, 590 }) > 50;
 }
 
+/** A tool's output, or nothing when it fails or is still running at the ceiling. */
 juce::String run (const juce::StringArray& command)
 {
     juce::ChildProcess process;
@@ -60,8 +62,15 @@ juce::String run (const juce::StringArray& command)
     if (! process.start (command))
         return {};
 
+    // Waited for before its output is read, which would block for as long as the tool runs.
+    if (! process.waitForProcessToFinish ((int) ceilingMs))
+    {
+        process.kill();
+        return {};
+    }
+
     const auto output = process.readAllProcessOutput();
-    return process.waitForProcessToFinish (ceilingMs) && process.getExitCode() == 0 ? output : juce::String();
+    return process.getExitCode() == 0 ? output : juce::String();
 }
 
 /** The preview host, playing the demo song, looked at and clicked through X as a user would. */
@@ -80,14 +89,8 @@ public:
 
     bool isRunning() const { return started && window.isNotEmpty(); }
 
-    juce::Image picture() const
-    {
-        const auto file = juce::File::createTempFile (".png");
-        run ({ "import", "-window", window, file.getFullPathName() });
-        auto image = juce::ImageFileFormat::loadFrom (file);
-        file.deleteFile();
-        return image;
-    }
+    // Not ImageMagick's import: on a busy machine it was seen waiting for an X event for ever.
+    juce::Image picture() const { return WindowCapture::capture ((unsigned long) window.getLargeIntValue()); }
 
     /** Takes pictures until one satisfies `shows`; that one, or the last one at the ceiling. */
     juce::Image waitUntil (std::function<bool (const juce::Image&)> shows) const

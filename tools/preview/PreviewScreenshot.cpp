@@ -27,7 +27,7 @@ PreviewScreenshot::~PreviewScreenshot()
 juce::Image PreviewScreenshot::capture() const
 {
     auto* peer = window.getPeer();
-    return peer != nullptr ? WindowCapture::capture (*peer) : juce::Image();
+    return peer != nullptr ? WindowCapture::capture ((unsigned long) peer->getNativeHandle()) : juce::Image();
 }
 
 void PreviewScreenshot::timerCallback()

@@ -16,7 +16,7 @@ juce::uint8 channel (unsigned long pixel, unsigned long mask)
 }
 } // namespace
 
-juce::Image WindowCapture::capture (juce::ComponentPeer& peer)
+juce::Image WindowCapture::capture (unsigned long windowId)
 {
     // A connection of our own: JUCE's is internal to it.
     static Display* const display = XOpenDisplay (nullptr);
@@ -24,7 +24,7 @@ juce::Image WindowCapture::capture (juce::ComponentPeer& peer)
     if (display == nullptr)
         return {};
 
-    const auto window = (::Window) peer.getNativeHandle();
+    const auto window = (::Window) windowId;
     XWindowAttributes attributes;
 
     if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
