@@ -6,7 +6,8 @@
 
 namespace tamberlin::fuzz
 {
-/** Bytes as a JUCE string: valid UTF-8 as it is, anything else decoded as a file would be. */
+/** Bytes as a JUCE string in the form the plug-in holds text: valid UTF-8 in its shortest
+    form, anything else decoded as a file would be. */
 juce::String textFrom (const uint8_t* data, size_t size);
 
 /** Stops the run with a message when `condition` is false, so libFuzzer keeps the input. */
