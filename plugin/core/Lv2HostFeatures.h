@@ -1,0 +1,56 @@
+#pragma once
+
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+/**
+    The features an LV2 host passes to instantiate, in the one form JUCE's LV2 client reads.
+
+    JUCE takes the largest block length only from an option typed atom:Int and exactly four bytes
+    long, and refuses to start without it. LV2 hosts also send it as atom:Long, as an eight-byte
+    atom:Int (Audacity), as a float or a double. This copy carries the host's features unchanged
+    but for the block-length options, which it hands on as four-byte atom:Int values; and where a
+    host promises bounded blocks without naming a largest one, it names a sound default.
+
+    It points into itself, so it is neither copied nor moved; it must outlive the call it is
+    passed to, not the instance.
+*/
+class Lv2HostFeatures
+{
+public:
+    /** The largest block length handed on when a host promises bounded blocks but gives none
+        that can be read; a larger usual block length the host gives is taken instead. */
+    static constexpr std::int32_t fallbackMaxBlockLength = 8192;
+
+    /** `hostFeatures` is the host's null-terminated list; it may be null. */
+    explicit Lv2HostFeatures (const LV2_Feature* const* hostFeatures);
+
+    Lv2HostFeatures (const Lv2HostFeatures&) = delete;
+    Lv2HostFeatures& operator= (const Lv2HostFeatures&) = delete;
+
+    /** The null-terminated list to hand to JUCE. */
+    const LV2_Feature* const* get() const noexcept { return features.data(); }
+
+    /** The largest block length handed on, if any. */
+    std::optional<std::int32_t> getMaxBlockLength() const noexcept { return maxBlockLength; }
+
+    /** The usual block length handed on, if the host gave one. */
+    std::optional<std::int32_t> getNominalBlockLength() const noexcept { return nominalBlockLength; }
+
+    /** A block length as a host may give it: a whole number from 1 to 2^31 - 1 in an atom:Int or
+        atom:Long of four or eight bytes, or an atom:Float or atom:Double of either size. */
+    static std::optional<std::int32_t> readBlockLength (const LV2_Options_Option& option, const LV2_URID_Map& map);
+
+private:
+    std::vector<LV2_Options_Option> options;
+    std::array<std::int32_t, 2> values {};
+    std::optional<std::int32_t> maxBlockLength, nominalBlockLength;
+    LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
+    std::vector<const LV2_Feature*> features;
+};
