@@ -9,7 +9,8 @@ packages=(
     xvfb xauth x11-utils xdotool
     fonts-dejavu-core
     clang libclang-rt-14-dev llvm
-    dpkg-dev lintian ardour
+    dpkg-dev lintian ardour audacity
+    lv2-dev sordi
 )
 
 missing=()
