@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds tamberlin_1.0.0_amd64.deb from a configured build folder, checks it with lintian,
-# installs it, runs the host and Ardour tests against the installed plug-ins and preview host,
+# installs it, runs the host, Ardour and Audacity tests against the installed plug-ins and preview host,
 # then removes it and checks that nothing is left. Needs root, for apt-get.
 #   bash tools/test-package.sh [BUILD_FOLDER]
 set -euo pipefail
@@ -26,12 +26,12 @@ cat /tmp/tamberlin-no-display.txt
 grep -q "needs an X display" /tmp/tamberlin-no-display.txt
 xvfb-run -a tamberlin-preview --lrc /usr/share/tamberlin/examples/lantern-road.lrc --screenshot "$build/installed.png"
 
-echo "== host and Ardour tests against the installed plug-ins"
+echo "== host, Ardour and Audacity tests against the installed plug-ins"
 export TAMBERLIN_VST3_BUNDLE=/usr/lib/vst3/Tamberlin.vst3
 export TAMBERLIN_LV2_BUNDLE=/usr/lib/lv2/Tamberlin.lv2
 export TAMBERLIN_PREVIEW=/usr/bin/tamberlin-preview
 xvfb-run -a "$build/tests/tamberlin-host-tests" --gtest_brief=1
-"$build/tests/tamberlin-daw-tests" --gtest_brief=1
+xvfb-run -a "$build/tests/tamberlin-daw-tests" --gtest_brief=1
 
 echo "== removal"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tamberlin
