@@ -10,15 +10,17 @@ foreach (format VST3 LV2)
         DESTINATION lib/${folder} USE_SOURCE_PERMISSIONS)
 endforeach()
 
-# CPack strips the programs it installs as targets; the plug-ins come in as folders, so their
-# shared objects are stripped here, as Debian's own tools would strip a library.
+install (TARGETS tamberlin-preview RUNTIME DESTINATION bin)
+
+# The plug-ins come in as folders, so their shared objects are stripped here, as Debian's own
+# tools strip a library; the preview host too, whose notes CPack's own stripping leaves.
 install (CODE [[
     file (GLOB_RECURSE modules "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/vst3/Tamberlin.vst3/*.so" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/lv2/Tamberlin.lv2/*.so")
     foreach (module ${modules})
         execute_process (COMMAND strip --strip-unneeded --remove-section=.comment --remove-section=.note "${module}" COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
+    execute_process (COMMAND strip --remove-section=.comment "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/tamberlin-preview" COMMAND_ERROR_IS_FATAL ANY)
 ]])
-install (TARGETS tamberlin-preview RUNTIME DESTINATION bin)
 install (DIRECTORY examples/ DESTINATION share/tamberlin/examples FILES_MATCHING PATTERN "*.lrc")
 install (FILES packaging/copyright DESTINATION share/doc/tamberlin)
 
@@ -35,9 +37,11 @@ install (FILES "${packaged}/tamberlin-preview.1.gz" DESTINATION share/man/man1)
 
 set (CPACK_GENERATOR DEB)
 set (CPACK_PACKAGE_NAME tamberlin)
-set (CPACK_PACKAGE_VENDOR "Wrenfield Audio")
+# The maker as the plug-ins name it to hosts.
+set (CPACK_PACKAGE_VENDOR "WrenfieldAudio")
 set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set (CPACK_PACKAGE_CONTACT "Wrenfield Audio <tamberlin@wrenfieldaudio.org>")
+set (CPACK_PACKAGE_CONTACT "WrenfieldAudio <tamberlin@wrenfieldaudio.org>")
+set (CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://wrenfieldaudio.org/plugins/tamberlin")
 set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "lyrics prompter for singers, as VST3 and LV2 plug-ins")
 set (CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set (CPACK_STRIP_FILES ON)

@@ -1,4 +1,5 @@
 #include "AudacitySession.h"
+#include "PluginBundle.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,9 +16,7 @@ const juce::File scriptModule { "/usr/lib/audacity/modules/mod-script-pipe.so" }
 constexpr juce::uint32 startCeilingMs = 180000;
 constexpr juce::uint32 commandCeilingMs = 60000;
 
-// How long one attempt to reach the pipe waits for an answer. The processes Audacity starts to
-// check plug-ins load the scripting module too and make pipes of the same name for a moment:
-// a connection that reached one of those hears nothing and is made again.
+// How long one attempt to reach the pipe waits for an answer before it is made again.
 constexpr juce::uint32 handshakeMs = 10000;
 
 // The pipes' names are Audacity's, one pair for each user.
@@ -31,7 +30,7 @@ juce::uint32 now()
     return juce::Time::getMillisecondCounter();
 }
 
-juce::String settingsFile (const juce::File& temporary)
+juce::String settingsFile (const juce::File& temporary, bool scripting)
 {
     // The scripting module is switched on for the version and file Audacity finds; any other
     // entry makes it ask the user first.
@@ -41,7 +40,9 @@ juce::String settingsFile (const juce::File& temporary)
            "[Directories]\nTempDir="
            + temporary.getFullPathName()
            + "\n"
-             "[Module]\nmod-script-pipe=1\n"
+             "[Module]\nmod-script-pipe="
+           + juce::String (scripting ? 1 : 0)
+           + "\n"
              "[ModulePath]\nmod-script-pipe="
            + scriptModule.getFullPathName() + "\n[ModuleDateTime]\nmod-script-pipe=" + moduleTime
            + "\n"
@@ -59,11 +60,8 @@ AudacitySession::AudacitySession (const juce::File& lv2Bundle)
       home (root.getFile().getChildFile ("home")),
       pluginFolder (root.getFile().getChildFile ("plugins"))
 {
-    const auto temporary = root.getFile().getChildFile ("temporary");
-    temporary.createDirectory();
+    root.getFile().getChildFile ("temporary").createDirectory();
     home.getChildFile (".config/audacity").createDirectory();
-    home.getChildFile (".config/audacity/audacity.cfg").replaceWithText (settingsFile (temporary));
-
     pluginFolder.createDirectory();
     bundle.createSymbolicLink (pluginFolder.getChildFile (bundle.getFileName()), true);
 }
@@ -84,6 +82,56 @@ std::optional<juce::String> AudacitySession::start()
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         return juce::String ("Audacity needs an X display: run the tests under xvfb-run");
 
+    // Audacity checks each plug-in it has not seen in a process of its own, which loads the
+    // scripting module too: each makes the pipes anew, and the one Audacity itself listens on
+    // can be left without a name. So the plug-ins are checked in a first run without scripting,
+    // which ends once the registry holds the plug-in under test; the second run has nothing
+    // left to check.
+    const auto deadline = now() + startCeilingMs;
+
+    if (const auto failure = launch (false))
+        return failure;
+
+    while (registryEntry (PluginBundle (bundle).getLv2Uri()).empty())
+    {
+        if (! audacity.isRunning())
+            return "Audacity ended with exit code " + juce::String (audacity.getExitCode()) + " while checking the plug-ins";
+
+        if (now() >= deadline)
+            return "Audacity had not checked the plug-in under test after " + juce::String (startCeilingMs / 1000) + " s";
+
+        juce::Thread::sleep (100);
+    }
+
+    audacity.kill();
+    audacity.waitForProcessToFinish (10000);
+
+    // The settings are written anew and the empty project of the first run is removed, so the
+    // second run does not offer to recover it.
+    root.getFile().getChildFile ("temporary").deleteRecursively();
+    root.getFile().getChildFile ("temporary").createDirectory();
+
+    if (const auto failure = launch (true))
+        return failure;
+
+    while (now() < deadline)
+    {
+        if (! audacity.isRunning())
+            return "Audacity ended with exit code " + juce::String (audacity.getExitCode()) + " before its scripting pipe answered";
+
+        if (connect (deadline))
+            return {};
+
+        juce::Thread::sleep (100);
+    }
+
+    return "Audacity's scripting pipe did not answer within " + juce::String (startCeilingMs / 1000) + " s";
+}
+
+std::optional<juce::String> AudacitySession::launch (bool scripting)
+{
+    home.getChildFile (".config/audacity/audacity.cfg").replaceWithText (settingsFile (root.getFile().getChildFile ("temporary"), scripting));
+
     // Audacity searches LV2_PATH before the system's folders, and also a folder "lv2" relative to
     // where it starts: it starts in its own home, which has none.
     const juce::StringArray command { "env",
@@ -99,20 +147,7 @@ std::optional<juce::String> AudacitySession::start()
     if (! audacity.start (command, 0))
         return juce::String ("could not start Audacity");
 
-    const auto deadline = now() + startCeilingMs;
-
-    while (now() < deadline)
-    {
-        if (! audacity.isRunning())
-            return "Audacity ended with exit code " + juce::String (audacity.getExitCode()) + " before its scripting pipe answered";
-
-        if (connect (deadline))
-            return {};
-
-        juce::Thread::sleep (100);
-    }
-
-    return "Audacity's scripting pipe did not answer within " + juce::String (startCeilingMs / 1000) + " s";
+    return {};
 }
 
 bool AudacitySession::connect (juce::uint32 deadline)

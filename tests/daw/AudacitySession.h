@@ -23,7 +23,7 @@ public:
     explicit AudacitySession (const juce::File& lv2Bundle);
     ~AudacitySession();
 
-    /** Starts Audacity, which checks the plug-ins it finds, and waits until its scripting pipe
+    /** Starts Audacity, lets it check the plug-ins it finds, and waits until its scripting pipe
         answers. Returns what went wrong, or nothing. */
     std::optional<juce::String> start();
 
@@ -44,6 +44,7 @@ public:
     juce::File getFolder() const { return root.getFile(); }
 
 private:
+    std::optional<juce::String> launch (bool scripting);
     bool connect (juce::uint32 deadline);
     void disconnect();
     std::optional<juce::String> readAnswer (juce::uint32 deadline);

@@ -178,3 +178,44 @@ TEST_P (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingAndBackAfterStop)
     const auto stopped = preview.waitUntil (showsEditPanel);
     EXPECT_TRUE (showsEditPanel (stopped)) << (stopped.isValid() ? stopped.getPixelAt (3, 3).toString() : "no picture");
 }
+
+TEST (PreviewCommandLine, ExitsWithTheStatusItsManualPageGives)
+{
+    struct Case
+    {
+        juce::StringArray arguments;
+        juce::uint32 status;
+        const char* says;
+    };
+
+    const auto plugin = tamberlin::test::vst3.bundle().getFolder().getFullPathName();
+
+    const std::vector<Case> cases {
+        { { "--bogus" }, 2, "unknown or incomplete argument: --bogus" },
+        { { "--from" }, 2, "unknown or incomplete argument: --from" },
+        { { "--after", "-1" }, 2, "--after needs a number of seconds" },
+        { { "--plugin", plugin, "--lrc", "/nonexistent/song.lrc" }, 1, "no file at /nonexistent/song.lrc" },
+        { { "--plugin", "/nonexistent/Tamberlin.vst3" }, 1, "no plug-in bundle at /nonexistent/Tamberlin.vst3" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray command { previewProgram() };
+        command.addArray (c.arguments);
+
+        juce::ChildProcess preview;
+        ASSERT_TRUE (preview.start (command));
+
+        // The messages are short: the pipe holds them until the program has ended.
+        if (! preview.waitForProcessToFinish ((int) ceilingMs))
+        {
+            preview.kill();
+            FAIL() << command.joinIntoString (" ") << " was still running after " << ceilingMs << " ms";
+        }
+
+        const auto output = preview.readAllProcessOutput();
+        EXPECT_EQ (preview.getExitCode(), c.status) << command.joinIntoString (" ") << "\n"
+                                                    << output;
+        EXPECT_TRUE (output.contains (c.says)) << output;
+    }
+}

@@ -31,6 +31,9 @@ public:
             return quit();
         }
 
+        if (const auto missing = options.findMissingFile(); missing.isNotEmpty())
+            return fail (missing, 1);
+
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             return fail ("tamberlin-preview needs an X display: DISPLAY is not set, or no X server answers there", 1);
 

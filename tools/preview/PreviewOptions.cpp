@@ -75,11 +75,16 @@ juce::String PreviewOptions::parse (const juce::StringArray& arguments, PreviewO
             return "unknown or incomplete argument: " + argument;
     }
 
-    if (! options.plugin.isDirectory())
-        return "no plug-in bundle at " + options.plugin.getFullPathName();
+    return {};
+}
 
-    if (options.lrcFile != juce::File() && ! options.lrcFile.existsAsFile())
-        return "no file at " + options.lrcFile.getFullPathName();
+juce::String PreviewOptions::findMissingFile() const
+{
+    if (! plugin.isDirectory())
+        return "no plug-in bundle at " + plugin.getFullPathName();
+
+    if (lrcFile != juce::File() && ! lrcFile.existsAsFile())
+        return "no file at " + lrcFile.getFullPathName();
 
     return {};
 }

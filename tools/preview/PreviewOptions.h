@@ -16,6 +16,9 @@ struct PreviewOptions
     /** Reads the arguments; returns an error message, or nothing when they make sense. */
     static juce::String parse (const juce::StringArray& arguments, PreviewOptions& options);
 
+    /** Says which file the options name that is not there, or nothing when all are. */
+    juce::String findMissingFile() const;
+
     /** What --help prints. */
     static const char* usage();
 
