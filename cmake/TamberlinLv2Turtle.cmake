@@ -1,6 +1,7 @@
 # Mends the Turtle that JUCE 7.0.5 writes into the LV2 bundle, so that it validates against the
 # LV2 specifications. Run after JUCE's own step has written the files:
-#   cmake -DBUNDLE=path/Tamberlin.lv2 -DHOMEPAGE=url -DEMAIL=address -P TamberlinLv2Turtle.cmake
+#   cmake -DBUNDLE=path/Tamberlin.lv2 -DURI=uri -DVENDOR=name -DVERSION=x.y.z -DHOMEPAGE=url
+#         -DEMAIL=address -P TamberlinLv2Turtle.cmake
 # Each mend names the exact text it replaces and stops the build if that text is missing, so a
 # JUCE that writes other Turtle is noticed instead of shipped half-mended.
 
@@ -22,10 +23,16 @@ function (mend file from to)
     file (WRITE "${BUNDLE}/${file}" "${text}")
 endfunction()
 
-# The plug-in is the project that the maintainer and release describe; JUCE leaves the author's
-# addresses as empty references, which hosts read as the path of the file itself.
-mend (dsp.ttl "\ta lv2:Plugin ;\n" "\ta lv2:Plugin , doap:Project ;\n")
-mend (dsp.ttl "\t\tfoaf:homepage <> ;\n\t\tfoaf:mbox <> ;\n" "\t\tfoaf:homepage <${HOMEPAGE}> ;\n\t\tfoaf:mbox <mailto:${EMAIL}> ;\n")
+# A maintainer and a release describe a project, which the plug-in names; JUCE gives them to the
+# plug-in itself. The plug-in is not made a project instead: LV2 hosts would then take the
+# project for the kind of plug-in it is. JUCE also leaves the author's addresses as empty
+# references, which hosts read as the path of the file itself.
+set (project "<${URI}#project>")
+mend (dsp.ttl
+    "\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name \"${VENDOR}\" ;\n\t\tfoaf:homepage <> ;\n\t\tfoaf:mbox <> ;\n\t] ;\n\tdoap:release [\n\t\ta doap:Version ;\n\t\tdoap:revision \"${VERSION}\" ;\n\t] ;\n"
+    "\tlv2:project ${project} ;\n")
+mend (dsp.ttl "\topts:supportedOption\n\t\tbufs:maxBlockLength .\n"
+    "\topts:supportedOption\n\t\tbufs:maxBlockLength .\n\n${project}\n\ta doap:Project ;\n\tdoap:name \"Tamberlin\" ;\n\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name \"${VENDOR}\" ;\n\t\tfoaf:homepage <${HOMEPAGE}> ;\n\t\tfoaf:mbox <mailto:${EMAIL}> ;\n\t] ;\n\tdoap:release [\n\t\ta doap:Version ;\n\t\tdoap:revision \"${VERSION}\" ;\n\t] .\n")
 
 # The window can be resized, so "not resizable by the user" is no part of it; and the options
 # interface is data the window offers, not a feature it asks of the host.

@@ -18,12 +18,14 @@ using namespace tamberlin::test;
 namespace
 {
 /** Where the formats differ as a host sees them. An LV2 bundle fixes its ports in its
-    description (stereo), and JUCE's LV2 hosting reads no version and only LV2's generic class. */
+    description (stereo), and JUCE's LV2 hosting reads no version and only LV2's generic class;
+    an LV2 host names the one program after the bundle's preset, which LV2 asks to be labelled. */
 struct FormatFacts
 {
     const char* version;
     const char* category;
     bool offersMono;
+    const char* programName;
 };
 
 struct HostedPlugin : ::testing::TestWithParam<HostedFormat>
@@ -32,7 +34,7 @@ struct HostedPlugin : ::testing::TestWithParam<HostedFormat>
 
     FormatFacts facts() const
     {
-        return juce::String (format().name) == "VST3" ? FormatFacts { "1.0.0", "Fx", true } : FormatFacts { "", "Plugin", false };
+        return juce::String (format().name) == "VST3" ? FormatFacts { "1.0.0", "Fx", true, "" } : FormatFacts { "", "Plugin", false, "Default" };
     }
 };
 } // namespace
@@ -207,7 +209,7 @@ TEST_P (HostedPlugin, PassesAudioThroughBitForBit)
     }
 }
 
-TEST_P (HostedPlugin, HasNoMidiNoTailAndOneUnnamedProgram)
+TEST_P (HostedPlugin, HasNoMidiNoTailAndOneProgram)
 {
     auto plugin = format().createTamberlin();
 
@@ -224,7 +226,7 @@ TEST_P (HostedPlugin, HasNoMidiNoTailAndOneUnnamedProgram)
 
     EXPECT_LE (plugin->getNumPrograms(), 1);
     EXPECT_EQ (plugin->getCurrentProgram(), 0);
-    EXPECT_EQ (plugin->getProgramName (0), "");
+    EXPECT_EQ (plugin->getProgramName (0), facts().programName);
     plugin->setCurrentProgram (0);
     EXPECT_EQ (plugin->getCurrentProgram(), 0);
 }

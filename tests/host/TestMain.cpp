@@ -2,13 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
+    // JUCE's LV2 hosting loads the bundles in the user's ~/.lv2 before any other, so a copy of
+    // the plug-in there would stand in for the one under test. The tests, and the programs they
+    // start, run with an empty home of their own.
+    char home[] = "/tmp/tamberlin-test-home-XXXXXX";
+
+    if (mkdtemp (home) == nullptr || setenv ("HOME", home, 1) != 0)
+        return 2;
+
     // JUCE's X error handlers are only installed for an application; without one, Xlib's own
     // handler would end the process on the first harmless error under Xvfb.
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    juce::ScopedJuceInitialiser_GUI juce;
 
-    ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    auto result = 0;
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ::testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+
+    juce::File (home).deleteRecursively();
+    return result;
 }
