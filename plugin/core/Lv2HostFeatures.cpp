@@ -87,7 +87,8 @@ Lv2HostFeatures::Lv2HostFeatures (const LV2_Feature* const* hostFeatures)
     for (auto* const* feature = hostFeatures; feature != nullptr && *feature != nullptr; ++feature)
         features.push_back (*feature);
 
-    // Without a URID map no option can be read, and JUCE refuses such a host anyway.
+    // Without a URID map no option can be read; without options or a promise of bounded blocks
+    // there is nothing to hand on. JUCE refuses such hosts, as it always did.
     if (map == nullptr || (hostOptions == nullptr && ! bounded))
     {
         features.push_back (nullptr);
