@@ -1,9 +1,12 @@
 #include "AudacitySession.h"
+#include "FolderWatch.h"
 #include "PluginBundle.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <future>
 
 namespace tamberlin::test
 {
@@ -16,8 +19,12 @@ const juce::File scriptModule { "/usr/lib/audacity/modules/mod-script-pipe.so" }
 constexpr juce::uint32 startCeilingMs = 180000;
 constexpr juce::uint32 commandCeilingMs = 60000;
 
-// How long one attempt to reach the pipe waits for an answer before it is made again.
-constexpr juce::uint32 handshakeMs = 10000;
+// The longest a wait for a file goes without looking whether Audacity still runs, so that an
+// Audacity that ended is reported at once rather than at the ceiling.
+constexpr juce::uint32 livenessCheckMs = 1000;
+
+// How long a greeting waits for its answer before the next one is sent.
+constexpr juce::uint32 greetingPaceMs = 500;
 
 // The pipes' names are Audacity's, one pair for each user.
 juce::String pipePath (const char* direction)
@@ -88,19 +95,16 @@ std::optional<juce::String> AudacitySession::start()
     // which ends once the registry holds the plug-in under test; the second run has nothing
     // left to check.
     const auto deadline = now() + startCeilingMs;
+    const auto uri = PluginBundle (bundle).getLv2Uri();
 
-    if (const auto failure = launch (false))
-        return failure;
-
-    while (registryEntry (PluginBundle (bundle).getLv2Uri()).empty())
     {
-        if (! audacity.isRunning())
-            return "Audacity ended with exit code " + juce::String (audacity.getExitCode()) + " while checking the plug-ins";
+        FolderWatch settings (home.getChildFile (".config/audacity"));
 
-        if (now() >= deadline)
-            return "Audacity had not checked the plug-in under test after " + juce::String (startCeilingMs / 1000) + " s";
+        if (const auto failure = launch (false))
+            return failure;
 
-        juce::Thread::sleep (100);
+        if (const auto failure = waitFor ([&] { return ! registryEntry (uri).empty(); }, settings, deadline, "checking the plug-ins"))
+            return failure;
     }
 
     audacity.kill();
@@ -108,24 +112,52 @@ std::optional<juce::String> AudacitySession::start()
 
     // The settings are written anew and the empty project of the first run is removed, so the
     // second run does not offer to recover it.
-    root.getFile().getChildFile ("temporary").deleteRecursively();
-    root.getFile().getChildFile ("temporary").createDirectory();
+    const auto temporary = root.getFile().getChildFile ("temporary");
+    temporary.deleteRecursively();
+    temporary.createDirectory();
+
+    // Pipes an earlier Audacity of this user left have nobody reading them: they go, so that the
+    // pipes found next are this run's.
+    for (auto* direction : { "to", "from" })
+        juce::File (pipePath (direction)).deleteFile();
+
+    FolderWatch pipes (juce::File (pipePath ("to")).getParentDirectory());
+    FolderWatch projects (temporary);
 
     if (const auto failure = launch (true))
         return failure;
 
-    while (now() < deadline)
+    const auto pipesMade = [] { return juce::File (pipePath ("to")).exists() && juce::File (pipePath ("from")).exists(); };
+
+    if (const auto failure = waitFor (pipesMade, pipes, deadline, "making its scripting pipes"))
+        return failure;
+
+    // The pipes are there early in the start, but a command sent before Audacity has opened its
+    // first, empty project goes unanswered: that project's file in the temporary folder says it
+    // is ready.
+    const auto projectOpened = [&] { return ! temporary.findChildFiles (juce::File::findFiles, false, "*.aup3unsaved").isEmpty(); };
+
+    if (const auto failure = waitFor (projectOpened, projects, deadline, "opening its first project"))
+        return failure;
+
+    return connect (deadline);
+}
+
+std::optional<juce::String> AudacitySession::waitFor (const std::function<bool()>& done, FolderWatch& folder, juce::uint32 deadline,
+                                                      const juce::String& what)
+{
+    while (! done())
     {
         if (! audacity.isRunning())
-            return "Audacity ended with exit code " + juce::String (audacity.getExitCode()) + " before its scripting pipe answered";
+            return "Audacity ended with exit code " + juce::String (audacity.getExitCode()) + " while " + what;
 
-        if (connect (deadline))
-            return {};
+        if (now() >= deadline)
+            return "Audacity was still " + what + " after " + juce::String (startCeilingMs / 1000) + " s";
 
-        juce::Thread::sleep (100);
+        folder.waitForChange (juce::jmin (deadline, now() + livenessCheckMs));
     }
 
-    return "Audacity's scripting pipe did not answer within " + juce::String (startCeilingMs / 1000) + " s";
+    return {};
 }
 
 std::optional<juce::String> AudacitySession::launch (bool scripting)
@@ -150,29 +182,59 @@ std::optional<juce::String> AudacitySession::launch (bool scripting)
     return {};
 }
 
-bool AudacitySession::connect (juce::uint32 deadline)
+std::optional<juce::String> AudacitySession::connect (juce::uint32 deadline)
 {
-    disconnect();
+    // Opening the writing end blocks until Audacity's scripting thread opens the reading end. It
+    // is opened on a thread of its own, so that the ceiling holds.
+    const auto toPath = pipePath ("to");
+    auto opening = std::async (std::launch::async, [toPath] { return open (toPath.toRawUTF8(), O_WRONLY | O_CLOEXEC); });
 
-    // Opened without blocking, a pipe with nobody reading it refuses the writer at once.
-    toAudacity = open (pipePath ("to").toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const auto moment = now();
 
-    if (toAudacity < 0)
-        return false;
-
-    fcntl (toAudacity, F_SETFL, fcntl (toAudacity, F_GETFL) & ~O_NONBLOCK);
-    fromAudacity = open (pipePath ("from").toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-    const juce::String hello ("Help: Command=Help\n");
-
-    if (fromAudacity < 0 || write (toAudacity, hello.toRawUTF8(), hello.getNumBytesAsUTF8()) != (ssize_t) hello.getNumBytesAsUTF8()
-        || ! readAnswer (juce::jmin (deadline, now() + handshakeMs)).has_value())
+    if (opening.wait_for (std::chrono::milliseconds (deadline > moment ? deadline - moment : 0)) != std::future_status::ready)
     {
-        disconnect();
-        return false;
+        // A reader of our own lets the blocked open return.
+        const auto reader = open (toPath.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const auto writer = opening.get();
+
+        for (const auto fd : { reader, writer })
+            if (fd >= 0)
+                close (fd);
+
+        return "Audacity did not open its scripting pipe within " + juce::String (startCeilingMs / 1000) + " s";
     }
 
-    return true;
+    toAudacity = opening.get();
+    fromAudacity = open (pipePath ("from").toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (toAudacity < 0 || fromAudacity < 0)
+        return "could not open Audacity's scripting pipes";
+
+    // A command that reaches Audacity before it has finished starting is answered with an empty
+    // line, and Audacity tells of its readiness no other way. So it is greeted, each greeting
+    // numbered, until one is answered in full. It answers in order: once the latest greeting's
+    // answer is in, nothing else is on its way.
+    for (int number = 1; now() < deadline; ++number)
+    {
+        const auto greeting = "greeting " + juce::String (number) + ".";
+
+        if (! send ("Message: Text=\"" + greeting + "\""))
+            return juce::String ("could not write to Audacity's scripting pipe");
+
+        const auto answered = now() + greetingPaceMs;
+
+        while (const auto answer = readAnswer (juce::jmin (deadline, answered)))
+            if (answer->contains (greeting))
+                return {};
+    }
+
+    return "Audacity did not answer on its scripting pipe within " + juce::String (startCeilingMs / 1000) + " s";
+}
+
+bool AudacitySession::send (const juce::String& line)
+{
+    const auto sent = line + "\n";
+    return write (toAudacity, sent.toRawUTF8(), sent.getNumBytesAsUTF8()) == (ssize_t) sent.getNumBytesAsUTF8();
 }
 
 void AudacitySession::disconnect()
@@ -188,33 +250,38 @@ void AudacitySession::disconnect()
 
 std::optional<juce::String> AudacitySession::readAnswer (juce::uint32 deadline)
 {
-    // An answer ends with a line "BatchCommand finished: ..." and an empty line.
-    juce::MemoryOutputStream received;
-
+    // An answer ends with a line "BatchCommand finished: ..." and an empty line. What arrives
+    // after it belongs to the next answer.
     for (;;)
     {
-        const auto text = received.toUTF8();
-        const auto finished = text.lastIndexOf ("BatchCommand finished: ");
+        const auto finished = received.find ("BatchCommand finished: ");
+        const auto end = finished == std::string::npos ? std::string::npos : received.find ("\n\n", finished);
 
-        if (finished >= 0 && text.indexOf (finished, "\n\n") >= 0)
-            return text;
+        if (end != std::string::npos)
+        {
+            const auto answer = juce::String::fromUTF8 (received.data(), (int) end + 2);
+            received.erase (0, end + 2);
+            return answer;
+        }
 
-        if (now() >= deadline)
+        const auto moment = now();
+
+        if (moment >= deadline)
             return {};
 
         pollfd waiting { fromAudacity, POLLIN, 0 };
 
-        if (poll (&waiting, 1, (int) juce::jmin<juce::uint32> (deadline - now(), 1000)) <= 0)
+        if (poll (&waiting, 1, (int) (deadline - moment)) <= 0)
             continue;
 
         char buffer[4096];
         const auto count = read (fromAudacity, buffer, sizeof (buffer));
 
-        // The writer went away: this was not the pipe of the Audacity under test.
+        // Audacity closed its end.
         if (count <= 0)
             return {};
 
-        received.write (buffer, (size_t) count);
+        received.append (buffer, (size_t) count);
     }
 }
 
@@ -223,9 +290,7 @@ AudacitySession::Answer AudacitySession::command (const juce::String& line)
     if (toAudacity < 0)
         return { false, "not connected" };
 
-    const auto sent = line + "\n";
-
-    if (write (toAudacity, sent.toRawUTF8(), sent.getNumBytesAsUTF8()) != (ssize_t) sent.getNumBytesAsUTF8())
+    if (! send (line))
         return { false, "could not send: " + line };
 
     const auto answer = readAnswer (now() + commandCeilingMs);
@@ -233,7 +298,7 @@ AudacitySession::Answer AudacitySession::command (const juce::String& line)
     if (! answer.has_value())
         return { false, "no answer within " + juce::String (commandCeilingMs / 1000) + " s to: " + line };
 
-    const auto finished = answer->lastIndexOf ("BatchCommand finished: ");
+    const auto finished = answer->indexOf ("BatchCommand finished: ");
     return { answer->substring (finished).startsWith ("BatchCommand finished: OK"), answer->trim() };
 }
 

@@ -2,11 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace tamberlin::test
 {
+class FolderWatch;
+
 /**
     Audacity running on the test's X display, driven through its scripting pipe.
 
@@ -45,7 +49,10 @@ public:
 
 private:
     std::optional<juce::String> launch (bool scripting);
-    bool connect (juce::uint32 deadline);
+    std::optional<juce::String> waitFor (const std::function<bool()>& done, FolderWatch& folder, juce::uint32 deadline,
+                                         const juce::String& what);
+    std::optional<juce::String> connect (juce::uint32 deadline);
+    bool send (const juce::String& line);
     void disconnect();
     std::optional<juce::String> readAnswer (juce::uint32 deadline);
 
@@ -54,5 +61,6 @@ private:
     juce::File home, pluginFolder;
     juce::ChildProcess audacity;
     int toAudacity = -1, fromAudacity = -1;
+    std::string received;
 };
 } // namespace tamberlin::test
