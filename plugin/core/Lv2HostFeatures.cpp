@@ -113,16 +113,14 @@ Lv2HostFeatures::Lv2HostFeatures (const LV2_Feature* const* hostFeatures)
     if (! maxBlockLength.has_value() && bounded)
         maxBlockLength = std::max (fallbackMaxBlockLength, nominalBlockLength.value_or (0));
 
-    const auto addBlockLength = [&] (LV2_URID key, std::optional<std::int32_t> length, std::int32_t& storage) {
-        if (! length.has_value())
-            return;
-
-        storage = *length;
-        options.push_back ({ LV2_OPTIONS_INSTANCE, 0, key, sizeof (std::int32_t), intType, &storage });
+    // The options point at the values this object keeps.
+    const auto addBlockLength = [&] (LV2_URID key, const std::optional<std::int32_t>& length) {
+        if (length.has_value())
+            options.push_back ({ LV2_OPTIONS_INSTANCE, 0, key, sizeof (std::int32_t), intType, &*length });
     };
 
-    addBlockLength (maxKey, maxBlockLength, values[0]);
-    addBlockLength (nominalKey, nominalBlockLength, values[1]);
+    addBlockLength (maxKey, maxBlockLength);
+    addBlockLength (nominalKey, nominalBlockLength);
     options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
 
     optionsFeature.data = options.data();

@@ -4,7 +4,6 @@
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -49,7 +48,6 @@ public:
 
 private:
     std::vector<LV2_Options_Option> options;
-    std::array<std::int32_t, 2> values {};
     std::optional<std::int32_t> maxBlockLength, nominalBlockLength;
     LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
     std::vector<const LV2_Feature*> features;

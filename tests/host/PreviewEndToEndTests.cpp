@@ -54,15 +54,23 @@ bool showsDisplayWithALine (const juce::Image& image)
     return image.isValid() && near (image.getPixelAt (3, 3), displayBackground) && brightPixelsIn (image, { 0, 0, 820, 590 }) > 50;
 }
 
-/** A tool's output, or nothing when it fails or is still running at the ceiling. */
-juce::String run (const juce::StringArray& command)
+/** How a program that was run to its end ended. */
+struct Ended
+{
+    bool ended = false;
+    juce::uint32 exitCode = 0;
+    juce::String output;
+};
+
+/** Runs a program that prints little, and ends it if it is still running at the ceiling. */
+Ended runToEnd (const juce::StringArray& command)
 {
     juce::ChildProcess process;
 
     if (! process.start (command))
         return {};
 
-    // Waited for before its output is read, which would block for as long as the tool runs.
+    // Waited for before its output is read, which would block for as long as the program runs.
     if (! process.waitForProcessToFinish ((int) ceilingMs))
     {
         process.kill();
@@ -70,7 +78,14 @@ juce::String run (const juce::StringArray& command)
     }
 
     const auto output = process.readAllProcessOutput();
-    return process.getExitCode() == 0 ? output : juce::String();
+    return { true, process.getExitCode(), output };
+}
+
+/** A tool's output, or nothing when it fails or is still running at the ceiling. */
+juce::String run (const juce::StringArray& command)
+{
+    const auto result = runToEnd (command);
+    return result.ended && result.exitCode == 0 ? result.output : juce::String();
 }
 
 /** The preview host, playing the demo song, looked at and clicked through X as a user would. */
@@ -203,19 +218,10 @@ TEST (PreviewCommandLine, ExitsWithTheStatusItsManualPageGives)
         juce::StringArray command { previewProgram() };
         command.addArray (c.arguments);
 
-        juce::ChildProcess preview;
-        ASSERT_TRUE (preview.start (command));
-
-        // The messages are short: the pipe holds them until the program has ended.
-        if (! preview.waitForProcessToFinish ((int) ceilingMs))
-        {
-            preview.kill();
-            FAIL() << command.joinIntoString (" ") << " was still running after " << ceilingMs << " ms";
-        }
-
-        const auto output = preview.readAllProcessOutput();
-        EXPECT_EQ (preview.getExitCode(), c.status) << command.joinIntoString (" ") << "\n"
-                                                    << output;
-        EXPECT_TRUE (output.contains (c.says)) << output;
+        const auto result = runToEnd (command);
+        ASSERT_TRUE (result.ended) << command.joinIntoString (" ") << " did not start, or was still running after " << ceilingMs << " ms";
+        EXPECT_EQ (result.exitCode, c.status) << command.joinIntoString (" ") << "\n"
+                                              << result.output;
+        EXPECT_TRUE (result.output.contains (c.says)) << result.output;
     }
 }
