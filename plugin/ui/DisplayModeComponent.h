@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LyricLineLabel.h"
 #include "core/TamberlinAudioProcessor.h"
 
 /**
@@ -38,8 +39,8 @@ private:
     void timerCallback() override;
 
     TamberlinAudioProcessor& audioProcessor;
-    juce::Label currentLineLabel;
-    juce::Label nextLineLabel;
+    LyricLineLabel currentLineLabel;
+    LyricLineLabel nextLineLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayModeComponent)
 };

@@ -7,7 +7,7 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
       displayModeComponent (p),
       restoresShown (p.stateRestoreCount.load())
 {
-    setLookAndFeel (&lookAndFeel);
+    setLookAndFeel (&lookAndFeel.get());
 
     addAndMakeVisible (editModeComponent);
     addAndMakeVisible (displayModeComponent);

@@ -30,7 +30,7 @@ private:
     bool hostWantsDisplay() const;
 
     TamberlinAudioProcessor& audioProcessor;
-    TamberlinLookAndFeel lookAndFeel;
+    juce::SharedResourcePointer<TamberlinLookAndFeel> lookAndFeel;
     EditModeComponent editModeComponent;
     DisplayModeComponent displayModeComponent;
     ModeSwitch modeSwitch;

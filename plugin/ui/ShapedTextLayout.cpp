@@ -1,0 +1,217 @@
+#include "ShapedTextLayout.h"
+
+#include "GlyphOutlines.h"
+
+#include <fribidi.h>
+#include <hb.h>
+#include <pango/pangofc-fontmap.h>
+#include <pango/pangoft2.h>
+
+#include <functional>
+#include <mutex>
+
+namespace
+{
+// Glyph positions as the outlines are, unhinted: text laid out here is drawn as paths, at any
+// scale, like the rest of the window's text.
+void withoutHinting (FcPattern* pattern, gpointer)
+{
+    FcPatternDel (pattern, FC_HINTING);
+    FcPatternAddBool (pattern, FC_HINTING, FcFalse);
+}
+
+// Pango's font map holds fontconfig's fonts and caches, shared by every layout in the process
+// and used by one thread at a time.
+struct Pango
+{
+    std::mutex mutex;
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+
+    PangoContext* getContext()
+    {
+        if (context == nullptr)
+        {
+            fontMap = pango_ft2_font_map_new();
+            pango_fc_font_map_set_default_substitute (reinterpret_cast<PangoFcFontMap*> (fontMap), withoutHinting, nullptr, nullptr);
+            context = pango_font_map_create_context (fontMap);
+            pango_context_set_round_glyph_positions (context, FALSE);
+        }
+
+        return context;
+    }
+
+    ~Pango()
+    {
+        if (context != nullptr)
+            g_object_unref (context);
+
+        if (fontMap != nullptr)
+            g_object_unref (fontMap);
+    }
+};
+
+Pango& pango()
+{
+    static Pango instance;
+    return instance;
+}
+
+juce::String fileOf (PangoFont* font)
+{
+    FcPattern* pattern = pango_fc_font_get_pattern (reinterpret_cast<PangoFcFont*> (font));
+    FcChar8* file = nullptr;
+
+    if (pattern != nullptr && FcPatternGetString (pattern, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
+        return juce::String::fromUTF8 (reinterpret_cast<const char*> (file));
+
+    return {};
+}
+
+bool isEmboldened (PangoFont* font)
+{
+    FcPattern* pattern = pango_fc_font_get_pattern (reinterpret_cast<PangoFcFont*> (font));
+    FcBool embolden = FcFalse;
+
+    return pattern != nullptr && FcPatternGetBool (pattern, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden != FcFalse;
+}
+
+bool isSimpleScript (hb_script_t script)
+{
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN
+           || script == HB_SCRIPT_LATIN || script == HB_SCRIPT_GREEK || script == HB_SCRIPT_CYRILLIC;
+}
+} // namespace
+
+bool ShapedTextLayout::Request::operator== (const Request& other) const
+{
+    return text == other.text && family == other.family && bold == other.bold && std::equal_to<float>() (emPixels, other.emPixels)
+           && width == other.width && maximumLines == other.maximumLines;
+}
+
+bool ShapedTextLayout::needsShaping (const juce::String& text)
+{
+    auto* unicode = hb_unicode_funcs_get_default();
+
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        const auto character = t.getAndAdvance();
+
+        if (character < 0x80)
+            continue;
+
+        const auto type = fribidi_get_bidi_type ((FriBidiChar) character);
+
+        if (! isSimpleScript (hb_unicode_script (unicode, (hb_codepoint_t) character))
+            || FRIBIDI_IS_RTL (type) || FRIBIDI_IS_EXPLICIT (type) || FRIBIDI_IS_ISOLATE (type) || type == FRIBIDI_TYPE_AN)
+            return true;
+    }
+
+    return false;
+}
+
+void ShapedTextLayout::layOut (const Request& newRequest)
+{
+    request = newRequest;
+    glyphs.clear();
+    outlines.clear();
+    emboldened.clear();
+    bounds = {};
+
+    if (request.text.isEmpty() || ! (request.emPixels > 0.0f) || request.width <= 0)
+        return;
+
+    auto& p = pango();
+    const std::lock_guard lock (p.mutex);
+
+    auto* layout = pango_layout_new (p.getContext());
+    const auto utf8 = request.text.toUTF8();
+    pango_layout_set_text (layout, utf8, (int) utf8.sizeInBytes() - 1);
+
+    auto* font = pango_font_description_new();
+    pango_font_description_set_family (font, request.family.toRawUTF8());
+    pango_font_description_set_weight (font, request.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size (font, (double) request.emPixels * PANGO_SCALE);
+    pango_layout_set_font_description (layout, font);
+    pango_font_description_free (font);
+
+    pango_layout_set_width (layout, request.width * PANGO_SCALE);
+    pango_layout_set_wrap (layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment (layout, PANGO_ALIGN_CENTER);
+    pango_layout_set_height (layout, -juce::jmax (1, request.maximumLines));
+    pango_layout_set_ellipsize (layout, PANGO_ELLIPSIZE_END);
+
+    PangoRectangle logical {};
+    pango_layout_get_extents (layout, nullptr, &logical);
+    bounds = { (float) logical.x / PANGO_SCALE, (float) logical.y / PANGO_SCALE,
+               (float) logical.width / PANGO_SCALE, (float) logical.height / PANGO_SCALE };
+
+    // Byte offsets into the UTF-8 text, counted as characters for the glyph records.
+    auto characterAt = [&utf8] (int byteOffset) {
+        byteOffset = juce::jlimit (0, (int) utf8.sizeInBytes() - 1, byteOffset);
+        return (int) juce::CharPointer_UTF8 (utf8.getAddress()).lengthUpTo (juce::CharPointer_UTF8 (utf8.getAddress() + byteOffset));
+    };
+
+    auto* iterator = pango_layout_get_iter (layout);
+
+    do
+    {
+        auto* run = pango_layout_iter_get_run_readonly (iterator);
+
+        if (run == nullptr)
+            continue;
+
+        PangoRectangle runLogical {};
+        pango_layout_iter_get_run_extents (iterator, nullptr, &runLogical);
+        const auto baseline = pango_layout_iter_get_baseline (iterator);
+
+        auto* hbFont = pango_font_get_hb_font (run->item->analysis.font);
+        const auto file = fileOf (run->item->analysis.font);
+
+        // A family without a bold face is made bold as FreeType would: its outlines grow by a
+        // 24th of the em.
+        auto& target = isEmboldened (run->item->analysis.font) ? emboldened : outlines;
+        int x = runLogical.x;
+
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i)
+        {
+            const auto& info = run->glyphs->glyphs[i];
+            const auto glyph = info.glyph;
+
+            if (glyph != PANGO_GLYPH_EMPTY)
+            {
+                const juce::Point<float> origin ((float) (x + info.geometry.x_offset) / PANGO_SCALE,
+                                                 (float) (baseline + info.geometry.y_offset) / PANGO_SCALE);
+                const auto byte = run->item->offset + run->glyphs->log_clusters[i];
+
+                glyphs.push_back ({ glyph, file, characterAt (byte), origin });
+
+                // Pango's HarfBuzz fonts are scaled in Pango units. A character no font has
+                // is left out, not drawn as Pango's box of hex digits.
+                if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0)
+                    GlyphOutlines::append (hbFont, glyph, target, juce::AffineTransform::scale (1.0f / PANGO_SCALE).translated (origin));
+            }
+
+            x += info.geometry.width;
+        }
+    } while (pango_layout_iter_next_run (iterator));
+
+    pango_layout_iter_free (iterator);
+    g_object_unref (layout);
+}
+
+void ShapedTextLayout::paint (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    const auto left = (float) area.getX() + ((float) area.getWidth() - (float) request.width) * 0.5f;
+    const auto top = (float) area.getY() + ((float) area.getHeight() - bounds.getHeight()) * 0.5f - bounds.getY();
+    const auto placed = juce::AffineTransform::translation (left, top);
+
+    if (! outlines.isEmpty())
+        g.fillPath (outlines, placed);
+
+    if (! emboldened.isEmpty())
+    {
+        g.fillPath (emboldened, placed);
+        g.strokePath (emboldened, juce::PathStrokeType (request.emPixels / 24.0f), placed);
+    }
+}

@@ -1,0 +1,224 @@
+#include "SystemFontMatcher.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+struct PatternDeleter
+{
+    void operator() (FcPattern* p) const { FcPatternDestroy (p); }
+};
+
+struct FontSetDeleter
+{
+    void operator() (FcFontSet* s) const { FcFontSetDestroy (s); }
+};
+
+struct ObjectSetDeleter
+{
+    void operator() (FcObjectSet* s) const { FcObjectSetDestroy (s); }
+};
+
+struct CharSetDeleter
+{
+    void operator() (FcCharSet* s) const { FcCharSetDestroy (s); }
+};
+
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
+using ObjectSet = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
+using CharSet = std::unique_ptr<FcCharSet, CharSetDeleter>;
+
+const FcChar8* utf8 (const juce::String& s) { return reinterpret_cast<const FcChar8*> (s.toRawUTF8()); }
+
+juce::String stringOf (FcPattern* pattern, const char* object)
+{
+    FcChar8* value = nullptr;
+
+    if (FcPatternGetString (pattern, object, 0, &value) != FcResultMatch || value == nullptr)
+        return {};
+
+    return juce::String::fromUTF8 (reinterpret_cast<const char*> (value));
+}
+
+std::optional<SystemFontMatcher::Face> faceOf (FcPattern* pattern)
+{
+    SystemFontMatcher::Face face { stringOf (pattern, FC_FILE), 0 };
+    FcPatternGetInteger (pattern, FC_INDEX, 0, &face.index);
+
+    if (face.file.isEmpty())
+        return {};
+
+    return face;
+}
+
+// fontconfig's configuration is loaded once and kept; the character maps of the faces asked
+// about are kept too, as every keystroke asks again.
+class Registry
+{
+public:
+    std::mutex mutex;
+
+    FcConfig* config()
+    {
+        if (! loaded)
+        {
+            loaded = true;
+            current = FcInitLoadConfigAndFonts();
+        }
+
+        return current;
+    }
+
+    const FcCharSet* charSetOf (const SystemFontMatcher::Face& face)
+    {
+        const auto key = face.file + ":" + juce::String (face.index);
+
+        if (const auto found = charSets.find (key); found != charSets.end())
+            return found->second.get();
+
+        CharSet charSet;
+
+        if (auto* set = config())
+        {
+            Pattern pattern (FcPatternCreate());
+            FcPatternAddString (pattern.get(), FC_FILE, utf8 (face.file));
+            FcPatternAddInteger (pattern.get(), FC_INDEX, face.index);
+
+            ObjectSet objects (FcObjectSetBuild (FC_CHARSET, nullptr));
+            FontSet found (FcFontList (set, pattern.get(), objects.get()));
+            FcCharSet* value = nullptr;
+
+            if (found != nullptr && found->nfont > 0
+                && FcPatternGetCharSet (found->fonts[0], FC_CHARSET, 0, &value) == FcResultMatch)
+                charSet.reset (FcCharSetCopy (value));
+        }
+
+        return charSets.emplace (key, std::move (charSet)).first->second.get();
+    }
+
+    ~Registry()
+    {
+        charSets.clear();
+
+        if (current != nullptr)
+            FcConfigDestroy (current);
+    }
+
+private:
+    bool loaded = false;
+    FcConfig* current = nullptr;
+    std::map<juce::String, CharSet> charSets;
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+} // namespace
+
+std::optional<SystemFontMatcher::Face> SystemFontMatcher::findFace (const juce::String& family, const juce::String& style)
+{
+    auto& r = registry();
+    const std::lock_guard lock (r.mutex);
+
+    auto* config = r.config();
+
+    if (config == nullptr || family.isEmpty())
+        return {};
+
+    Pattern pattern (FcPatternCreate());
+    FcPatternAddString (pattern.get(), FC_FAMILY, utf8 (family));
+
+    if (style.isNotEmpty())
+        FcPatternAddString (pattern.get(), FC_STYLE, utf8 (style));
+
+    ObjectSet objects (FcObjectSetBuild (FC_FILE, FC_INDEX, FC_STYLE, nullptr));
+    FontSet found (FcFontList (config, pattern.get(), objects.get()));
+
+    if (found == nullptr || found->nfont == 0)
+        return {};
+
+    return faceOf (found->fonts[0]);
+}
+
+bool SystemFontMatcher::faceCovers (const Face& face, juce::juce_wchar character)
+{
+    auto& r = registry();
+    const std::lock_guard lock (r.mutex);
+
+    if (const auto* charSet = r.charSetOf (face))
+        return FcCharSetHasChar (charSet, (FcChar32) character) != FcFalse;
+
+    return false;
+}
+
+std::optional<SystemFontMatcher::Face> SystemFontMatcher::findFaceFor (juce::juce_wchar character, const juce::String& family, const juce::String& style)
+{
+    auto& r = registry();
+    const std::lock_guard lock (r.mutex);
+
+    auto* config = r.config();
+
+    if (config == nullptr)
+        return {};
+
+    Pattern pattern (FcPatternCreate());
+
+    if (family.isNotEmpty())
+        FcPatternAddString (pattern.get(), FC_FAMILY, utf8 (family));
+
+    if (style.isNotEmpty())
+        FcPatternAddString (pattern.get(), FC_STYLE, utf8 (style));
+
+    CharSet wanted (FcCharSetCreate());
+    FcCharSetAddChar (wanted.get(), (FcChar32) character);
+    FcPatternAddCharSet (pattern.get(), FC_CHARSET, wanted.get());
+
+    FcConfigSubstitute (config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute (pattern.get());
+
+    FcResult result = FcResultNoMatch;
+    FontSet sorted (FcFontSort (config, pattern.get(), FcFalse, nullptr, &result));
+
+    if (sorted == nullptr)
+        return {};
+
+    for (int i = 0; i < sorted->nfont; ++i)
+    {
+        FcCharSet* charSet = nullptr;
+
+        if (FcPatternGetCharSet (sorted->fonts[i], FC_CHARSET, 0, &charSet) == FcResultMatch
+            && FcCharSetHasChar (charSet, (FcChar32) character))
+            return faceOf (sorted->fonts[i]);
+    }
+
+    return {};
+}
+
+juce::StringArray SystemFontMatcher::findAllFamilies()
+{
+    auto& r = registry();
+    const std::lock_guard lock (r.mutex);
+
+    juce::StringArray families;
+    auto* config = r.config();
+
+    if (config == nullptr)
+        return families;
+
+    Pattern pattern (FcPatternCreate());
+    ObjectSet objects (FcObjectSetBuild (FC_FAMILY, nullptr));
+    FontSet found (FcFontList (config, pattern.get(), objects.get()));
+
+    for (int i = 0; found != nullptr && i < found->nfont; ++i)
+        families.addIfNotAlreadyThere (stringOf (found->fonts[i], FC_FAMILY));
+
+    families.removeEmptyStrings();
+    return families;
+}
