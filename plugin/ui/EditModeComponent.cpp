@@ -3,6 +3,7 @@
 #include "ColourPickerContent.h"
 #include "EditPanelHeader.h"
 #include "LayoutRow.h"
+#include "SystemFontMatcher.h"
 #include "TamberlinTheme.h"
 #include "lyrics/FontSizeEntry.h"
 #include "lyrics/LineStamper.h"
@@ -205,6 +206,10 @@ void EditModeComponent::refreshFromProcessor()
     fontCombo.clear (juce::dontSendNotification);
 
     auto names = juce::Font::findAllTypefaceNames();
+
+    // JUCE's own scan skips font collections, where most Chinese, Japanese and Korean fonts are.
+    names.addArray (SystemFontMatcher::findAllFamilies());
+    names.removeDuplicates (false);
 
     if (! names.contains (processor.fontFamily))
         names.add (processor.fontFamily);

@@ -112,6 +112,16 @@ float GlyphFallbackTypeface::getEmPerHeight()
     return metrics.emPerHeight;
 }
 
+std::optional<std::pair<SystemFontMatcher::Face, unsigned int>> GlyphFallbackTypeface::getFallbackGlyph (int glyphNumber)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! isFallbackGlyph (glyphNumber) || slotOf (glyphNumber) >= (int) fallbackFaces.size())
+        return {};
+
+    return std::pair { fallbackFaces[(size_t) slotOf (glyphNumber)].face, glyphIndexOf (glyphNumber) };
+}
+
 int GlyphFallbackTypeface::glyphFor (juce::juce_wchar character)
 {
     // Text that JUCE draws today, ASCII in a family it knows, never waits for fontconfig.

@@ -33,6 +33,10 @@ public:
     /** The chosen face as fontconfig knows it, if it does. */
     std::optional<SystemFontMatcher::Face> getChosenFace();
 
+    /** The fallback face a glyph number is drawn from, with the glyph's index in that face;
+        nothing for glyphs of the chosen face, whose numbers are their characters. */
+    std::optional<std::pair<SystemFontMatcher::Face, unsigned int>> getFallbackGlyph (int glyphNumber);
+
     /** The chosen face's em in units of the font's height: what a font height is in em. */
     float getEmPerHeight();
 

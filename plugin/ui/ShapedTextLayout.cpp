@@ -57,15 +57,19 @@ Pango& pango()
     return instance;
 }
 
-juce::String fileOf (PangoFont* font)
+ShapedTextLayout::Run runOf (PangoFont* font)
 {
+    ShapedTextLayout::Run run;
     FcPattern* pattern = pango_fc_font_get_pattern (reinterpret_cast<PangoFcFont*> (font));
     FcChar8* file = nullptr;
 
     if (pattern != nullptr && FcPatternGetString (pattern, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
-        return juce::String::fromUTF8 (reinterpret_cast<const char*> (file));
+        run.fontFile = juce::String::fromUTF8 (reinterpret_cast<const char*> (file));
 
-    return {};
+    if (pattern != nullptr)
+        FcPatternGetInteger (pattern, FC_INDEX, 0, &run.faceIndex);
+
+    return run;
 }
 
 bool isEmboldened (PangoFont* font)
@@ -114,6 +118,7 @@ void ShapedTextLayout::layOut (const Request& newRequest)
 {
     request = newRequest;
     glyphs.clear();
+    runs.clear();
     outlines.clear();
     emboldened.clear();
     bounds = {};
@@ -147,10 +152,21 @@ void ShapedTextLayout::layOut (const Request& newRequest)
                (float) logical.width / PANGO_SCALE, (float) logical.height / PANGO_SCALE };
 
     // Byte offsets into the UTF-8 text, counted as characters for the glyph records.
-    auto characterAt = [&utf8] (int byteOffset) {
-        byteOffset = juce::jlimit (0, (int) utf8.sizeInBytes() - 1, byteOffset);
-        return (int) juce::CharPointer_UTF8 (utf8.getAddress()).lengthUpTo (juce::CharPointer_UTF8 (utf8.getAddress() + byteOffset));
-    };
+    // Pango counts in UTF-8 bytes; the glyph records count characters.
+    std::vector<int> characterAtByte (utf8.sizeInBytes(), 0);
+
+    for (auto t = juce::CharPointer_UTF8 (utf8.getAddress()); ! t.isEmpty();)
+    {
+        const auto start = (size_t) (t.getAddress() - utf8.getAddress());
+        const auto index = characterAtByte[start];
+        t.getAndAdvance();
+        const auto end = (size_t) (t.getAddress() - utf8.getAddress());
+
+        for (auto b = start + 1; b <= end; ++b)
+            characterAtByte[b] = index + 1;
+    }
+
+    auto characterAt = [&characterAtByte] (int byteOffset) { return characterAtByte[(size_t) juce::jlimit (0, (int) characterAtByte.size() - 1, byteOffset)]; };
 
     auto* iterator = pango_layout_get_iter (layout);
 
@@ -166,7 +182,10 @@ void ShapedTextLayout::layOut (const Request& newRequest)
         const auto baseline = pango_layout_iter_get_baseline (iterator);
 
         auto* hbFont = pango_font_get_hb_font (run->item->analysis.font);
-        const auto file = fileOf (run->item->analysis.font);
+        auto shaped = runOf (run->item->analysis.font);
+        shaped.rightToLeft = (run->item->analysis.level % 2) != 0;
+        shaped.firstCharacter = characterAt (run->item->offset);
+        shaped.endCharacter = characterAt (run->item->offset + run->item->length);
 
         // A family without a bold face is made bold as FreeType would: its outlines grow by a
         // 24th of the em.
@@ -184,16 +203,20 @@ void ShapedTextLayout::layOut (const Request& newRequest)
                                                  (float) (baseline + info.geometry.y_offset) / PANGO_SCALE);
                 const auto byte = run->item->offset + run->glyphs->log_clusters[i];
 
-                glyphs.push_back ({ glyph, file, characterAt (byte), origin });
+                const auto missing = (glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+                glyphs.push_back ({ glyph, shaped.fontFile, characterAt (byte), origin, missing });
+                shaped.glyphs.push_back (glyph);
 
                 // Pango's HarfBuzz fonts are scaled in Pango units. A character no font has
                 // is left out, not drawn as Pango's box of hex digits.
-                if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0)
+                if (! missing)
                     GlyphOutlines::append (hbFont, glyph, target, juce::AffineTransform::scale (1.0f / PANGO_SCALE).translated (origin));
             }
 
             x += info.geometry.width;
         }
+
+        runs.push_back (std::move (shaped));
     } while (pango_layout_iter_next_run (iterator));
 
     pango_layout_iter_free (iterator);

@@ -14,13 +14,25 @@ class ShapedTextLayout
 {
 public:
     /** A glyph as drawn: its index in its font, the font file, the character it starts at and
-        where its origin is. */
+        where its origin is; `missing` when no installed font has the character, which is then
+        left out. */
     struct PlacedGlyph
     {
         unsigned int glyph = 0;
         juce::String fontFile;
         int firstCharacter = 0;
         juce::Point<float> origin;
+        bool missing = false;
+    };
+
+    /** A run of glyphs shaped together: one font, one direction, one stretch of the text. */
+    struct Run
+    {
+        juce::String fontFile;
+        int faceIndex = 0;
+        bool rightToLeft = false;
+        int firstCharacter = 0, endCharacter = 0;
+        std::vector<unsigned int> glyphs;
     };
 
     /** What to lay out and how. */
@@ -45,6 +57,7 @@ public:
 
     const Request& getRequest() const noexcept { return request; }
     const std::vector<PlacedGlyph>& getGlyphs() const noexcept { return glyphs; }
+    const std::vector<Run>& getRuns() const noexcept { return runs; }
 
     /** The laid-out block's size, in pixels. */
     juce::Rectangle<float> getBounds() const noexcept { return bounds; }
@@ -59,6 +72,7 @@ public:
 private:
     Request request;
     std::vector<PlacedGlyph> glyphs;
+    std::vector<Run> runs;
     juce::Path outlines, emboldened;
     juce::Rectangle<float> bounds;
 };

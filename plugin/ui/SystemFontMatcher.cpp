@@ -213,6 +213,7 @@ juce::StringArray SystemFontMatcher::findAllFamilies()
         return families;
 
     Pattern pattern (FcPatternCreate());
+    FcPatternAddBool (pattern.get(), FC_SCALABLE, FcTrue);
     ObjectSet objects (FcObjectSetBuild (FC_FAMILY, nullptr));
     FontSet found (FcFontList (config, pattern.get(), objects.get()));
 
