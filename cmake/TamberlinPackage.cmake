@@ -1,6 +1,6 @@
 # What `cpack -G DEB` puts into tamberlin_1.0.0_amd64.deb, and where: the plug-ins where
 # Debian's own go and hosts look, the preview host on the PATH, the demo songs, the copyright,
-# changelog and manual page. Dependencies come from dpkg-shlibdeps, not from a list.
+# changelog and manual page. Library dependencies come from dpkg-shlibdeps, not from a list.
 
 include (GNUInstallDirs)
 
@@ -49,6 +49,10 @@ set (CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set (CPACK_DEBIAN_PACKAGE_SECTION sound)
 set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# JUCE finds fonts through /etc/fonts/fonts.conf itself, not through the fontconfig library, so
+# the file is named here; it brings a basic font. Fonts for other scripts are recommended.
+set (CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig-config")
+set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk")
 set (CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set (CPACK_PACKAGE_DESCRIPTION "Tamberlin shows a song's lyrics in time with a DAW's transport: type, paste
 or load lyrics in LRC form, and while the host plays, the plug-in window shows

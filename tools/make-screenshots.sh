@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the preview host's own --screenshot, so they always show the
 # plug-in as it is: docs/edit-panel.png (a demo song loaded, transport stopped) and
-# docs/display.png (the same song playing). Runs on its own X server.
+# docs/display.png (the same song playing), and docs/display-tsuki-no-fune.png (a Japanese song
+# playing). Runs on its own X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +18,6 @@ mkdir -p docs
 xvfb-run -a "${preview[@]}" --screenshot docs/edit-panel.png
 # Six ticks of the window's 33 ms timer take it to the display; a second is ample.
 xvfb-run -a "${preview[@]}" --play --from 16.2 --screenshot docs/display.png --after 1
+# A song in Japanese, shaped and drawn from the fonts the system picks for it.
+xvfb-run -a build/tools/tamberlin-preview --plugin build/plugin/Tamberlin_artefacts/Release/VST3/Tamberlin.vst3 \
+    --lrc examples/tsuki-no-fune.lrc --play --from 18.2 --screenshot docs/display-tsuki-no-fune.png --after 1

@@ -7,7 +7,7 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
       displayModeComponent (p),
       restoresShown (p.stateRestoreCount.load())
 {
-    setLookAndFeel (&lookAndFeel.get());
+    setLookAndFeel (&lookAndFeel);
 
     addAndMakeVisible (editModeComponent);
     addAndMakeVisible (displayModeComponent);

@@ -2,6 +2,7 @@
 
 #include "DisplayModeComponent.h"
 #include "EditModeComponent.h"
+#include "FallbackFontsLookAndFeel.h"
 #include "ModeSwitch.h"
 #include "TamberlinLookAndFeel.h"
 
@@ -30,7 +31,8 @@ private:
     bool hostWantsDisplay() const;
 
     TamberlinAudioProcessor& audioProcessor;
-    juce::SharedResourcePointer<TamberlinLookAndFeel> lookAndFeel;
+    juce::SharedResourcePointer<FallbackFontsLookAndFeel> fallbackFonts;
+    TamberlinLookAndFeel lookAndFeel;
     EditModeComponent editModeComponent;
     DisplayModeComponent displayModeComponent;
     ModeSwitch modeSwitch;
