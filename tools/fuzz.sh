@@ -10,7 +10,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz-state fuzz-window fuzz-parser fuzz-tags fuzz-lrc-read)
+    targets=(fuzz-state fuzz-window fuzz-parser fuzz-tags fuzz-lrc-read fuzz-shaped-text)
 fi
 
 bash tools/setup.sh
@@ -27,12 +27,17 @@ for target in "${targets[@]}"; do
     if [ "$target" = fuzz-window ]; then
         seeds="tests/fuzz/corpus/state"
     fi
+    # A line of lyrics is short; long inputs only slow the layout down.
+    length=65536
+    if [ "$target" = fuzz-shaped-text ]; then
+        length=4096
+    fi
     corpus="build-fuzz/corpus/${target#fuzz-}"
     mkdir -p "$corpus" "build-fuzz/findings"
     log="build-fuzz/$target.log"
     echo "== $target for $seconds s"
     if ! "build-fuzz/tests/fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" > "$log" 2>&1; then
+        -max_len="$length" -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" > "$log" 2>&1; then
         tail -n 60 "$log"
         echo "$target found a fault; the input is in build-fuzz/findings"
         exit 1

@@ -1,6 +1,9 @@
 #include "GlyphFallbackTypeface.h"
 
+#include "FaceFileTypeface.h"
 #include "GlyphOutlines.h"
+
+#include <functional>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -61,10 +64,14 @@ GlyphFallbackTypeface::GlyphFallbackTypeface (juce::Typeface::Ptr primaryTypefac
       juceHasFamily (juceKnowsFamily)
 {
     metrics.ascent = primary->getAscent();
+    findChosenFace();
 
-    // A face JUCE could not open draws nothing; its metrics must come from the face itself.
-    if (! juceHasFamily)
-        findChosenFace();
+    // The same face, read so that its first text costs a fraction of JUCE's own reading. The
+    // ascent, computed alike on both sides, tells that fontconfig and JUCE mean the same file.
+    if (juceHasFamily && chosenFace.has_value())
+        if (auto own = FaceFileTypeface::open (*chosenFace, primary->getName(), primary->getStyle()))
+            if (std::equal_to<float>() (own->getAscent(), primary->getAscent()))
+                primary = own;
 }
 
 GlyphFallbackTypeface::~GlyphFallbackTypeface()
@@ -124,7 +131,7 @@ std::optional<std::pair<SystemFontMatcher::Face, unsigned int>> GlyphFallbackTyp
 
 int GlyphFallbackTypeface::glyphFor (juce::juce_wchar character)
 {
-    // Text that JUCE draws today, ASCII in a family it knows, never waits for fontconfig.
+    // ASCII in a family JUCE knows is drawn as JUCE draws it.
     if (juceHasFamily && character < 0x80)
         return fromChosenFace;
 

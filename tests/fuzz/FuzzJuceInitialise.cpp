@@ -1,5 +1,7 @@
 // For the targets that build windows: JUCE's GUI must be initialised once for the whole run.
 
+#include "FontconfigDefaults.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -8,5 +10,6 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     // while the first input ran, is already gone before a static initialiser here would go.
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (juce);
+    tamberlin::test::loadFontconfigDefaults();
     return 0;
 }

@@ -1,3 +1,5 @@
+#include "FontconfigDefaults.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@ int main (int argc, char** argv)
     // handler would end the process on the first harmless error under Xvfb.
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;
+    tamberlin::test::loadFontconfigDefaults();
 
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
