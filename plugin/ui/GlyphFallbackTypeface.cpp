@@ -86,10 +86,18 @@ void GlyphFallbackTypeface::findChosenFace()
         return;
 
     chosenFaceLookedUp = true;
-    chosenFace = SystemFontMatcher::findFace (getName(), getStyle());
 
-    if (! chosenFace.has_value() && ! juceHasFamily)
-        chosenFace = SystemFontMatcher::findFace (getName(), {});
+    if (juceHasFamily)
+    {
+        chosenFace = FaceFileTypeface::findAsJuceDoes (getName(), getStyle());
+    }
+    else
+    {
+        chosenFace = SystemFontMatcher::findFace (getName(), getStyle());
+
+        if (! chosenFace.has_value())
+            chosenFace = SystemFontMatcher::findFace (getName(), {});
+    }
 
     if (chosenFace.has_value())
     {
