@@ -32,12 +32,19 @@ for target in "${targets[@]}"; do
     if [ "$target" = fuzz-shaped-text ]; then
         length=4096
     fi
+    # Targets that draw text load fontconfig, which stores some of its pointers encoded as
+    # offsets: a leak check made while its configuration is alive takes what they point at for
+    # lost. Those targets are checked for leaks once, at exit, when the configuration is gone.
+    leaks=1
+    if [ "$target" = fuzz-shaped-text ] || [ "$target" = fuzz-window ]; then
+        leaks=0
+    fi
     corpus="build-fuzz/corpus/${target#fuzz-}"
     mkdir -p "$corpus" "build-fuzz/findings"
     log="build-fuzz/$target.log"
     echo "== $target for $seconds s"
     if ! "build-fuzz/tests/fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-        -max_len="$length" -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" > "$log" 2>&1; then
+        -max_len="$length" -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" > "$log" 2>&1; then
         tail -n 60 "$log"
         echo "$target found a fault; the input is in build-fuzz/findings"
         exit 1

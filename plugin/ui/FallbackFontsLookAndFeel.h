@@ -21,5 +21,7 @@ public:
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
 private:
+    juce::Typeface::Ptr makeTypefaceFor (const juce::Font& font);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FallbackFontsLookAndFeel)
 };

@@ -12,14 +12,6 @@
 
 namespace
 {
-// Glyph positions as the outlines are, unhinted: text laid out here is drawn as paths, at any
-// scale, like the rest of the window's text.
-void withoutHinting (FcPattern* pattern, gpointer)
-{
-    FcPatternDel (pattern, FC_HINTING);
-    FcPatternAddBool (pattern, FC_HINTING, FcFalse);
-}
-
 // Pango's font map holds fontconfig's fonts and caches, shared by every layout in the process
 // and used by one thread at a time.
 struct Pango
@@ -33,7 +25,6 @@ struct Pango
         if (context == nullptr)
         {
             fontMap = pango_ft2_font_map_new();
-            pango_fc_font_map_set_default_substitute (reinterpret_cast<PangoFcFontMap*> (fontMap), withoutHinting, nullptr, nullptr);
             context = pango_font_map_create_context (fontMap);
             pango_context_set_round_glyph_positions (context, FALSE);
         }

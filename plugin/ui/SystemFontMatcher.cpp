@@ -62,6 +62,7 @@ class Registry
 {
 public:
     std::mutex mutex;
+    std::optional<juce::StringArray> families;
 
     FcConfig* config()
     {
@@ -229,7 +230,11 @@ juce::StringArray SystemFontMatcher::findAllFamilies()
     auto& r = registry();
     const std::lock_guard lock (r.mutex);
 
-    juce::StringArray families;
+    // Installing a font needs a restart of the host to show, as with JUCE's own list.
+    if (r.families.has_value())
+        return *r.families;
+
+    auto& families = r.families.emplace();
     auto* config = r.config();
 
     if (config == nullptr)

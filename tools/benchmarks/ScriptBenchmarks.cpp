@@ -88,6 +88,25 @@ void displayLineChangeMixedScripts (benchmark::State& state)
 
 BENCHMARK (displayLineChangeMixedScripts)->Unit (benchmark::kMillisecond);
 
+// The layout alone, without the painting.
+void displayLineLayoutMixedScripts (benchmark::State& state)
+{
+    juce::SharedResourcePointer<FallbackFontsLookAndFeel> fonts;
+    LyricLineLabel label;
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 80.4f, juce::Font::bold));
+    label.setSize (820, 530);
+    int variant = 0;
+
+    for (auto _ : state)
+    {
+        label.setText (mixedLine (++variant), juce::dontSendNotification);
+        benchmark::DoNotOptimize (label.getShapedLayout().getGlyphs().size());
+    }
+}
+
+BENCHMARK (displayLineLayoutMixedScripts)->Unit (benchmark::kMillisecond);
+
 // Opening the window on a long song in Chinese.
 void openEditorChineseSong (benchmark::State& state)
 {
