@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the preview host's own --screenshot, so they always show the
 # plug-in as it is: docs/edit-panel.png (a demo song loaded, transport stopped) and
-# docs/display.png (the same song playing), and docs/display-tsuki-no-fune.png (a Japanese song
-# playing). Runs on its own X server.
+# docs/display.png (the same song playing), docs/display-tsuki-no-fune.png (a Japanese song
+# playing) and docs/scripts/ (every script the tests cover). Runs on its own X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +21,11 @@ xvfb-run -a "${preview[@]}" --play --from 16.2 --screenshot docs/display.png --a
 # A song in Japanese, shaped and drawn from the fonts the system picks for it.
 xvfb-run -a build/tools/tamberlin-preview --plugin build/plugin/Tamberlin_artefacts/Release/VST3/Tamberlin.vst3 \
     --lrc examples/tsuki-no-fune.lrc --play --from 18.2 --screenshot docs/display-tsuki-no-fune.png --after 1
+# Every script the tests cover: the edit panel with all of them, then the display, two scripts
+# a picture (the current line and the next).
+mkdir -p docs/scripts
+scripts=(build/tools/tamberlin-preview --plugin build/plugin/Tamberlin_artefacts/Release/VST3/Tamberlin.vst3 --lrc tests/fixtures/scripts.lrc)
+xvfb-run -a "${scripts[@]}" --screenshot docs/scripts/edit-panel.png
+for from in 2.5 4.5 6.5 8.5 10.5; do
+    xvfb-run -a "${scripts[@]}" --play --from "$from" --screenshot "docs/scripts/display-$from.png" --after 0.5
+done
