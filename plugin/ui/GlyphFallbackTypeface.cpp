@@ -82,11 +82,6 @@ GlyphFallbackTypeface::~GlyphFallbackTypeface()
 
 void GlyphFallbackTypeface::findChosenFace()
 {
-    if (chosenFaceLookedUp)
-        return;
-
-    chosenFaceLookedUp = true;
-
     if (juceHasFamily)
     {
         chosenFace = FaceFileTypeface::findAsJuceDoes (getName(), getStyle());
@@ -115,15 +110,11 @@ void GlyphFallbackTypeface::findChosenFace()
 
 std::optional<SystemFontMatcher::Face> GlyphFallbackTypeface::getChosenFace()
 {
-    const juce::ScopedLock sl (lock);
-    findChosenFace();
     return chosenFace;
 }
 
 float GlyphFallbackTypeface::getEmPerHeight()
 {
-    const juce::ScopedLock sl (lock);
-    findChosenFace();
     return metrics.emPerHeight;
 }
 
@@ -145,8 +136,6 @@ int GlyphFallbackTypeface::glyphFor (juce::juce_wchar character)
 
     if (const auto known = glyphOfCharacter.find (character); known != glyphOfCharacter.end())
         return known->second;
-
-    findChosenFace();
 
     auto glyph = fromChosenFace;
     const auto chosenHasIt = chosenFace.has_value() && SystemFontMatcher::faceCovers (*chosenFace, character);

@@ -74,7 +74,6 @@ private:
     juce::Typeface::Ptr primary;
     const bool juceHasFamily;
     juce::CriticalSection lock;
-    bool chosenFaceLookedUp = false;
     std::optional<SystemFontMatcher::Face> chosenFace;
     Metrics metrics;
     std::unordered_map<juce::juce_wchar, int> glyphOfCharacter;

@@ -41,6 +41,14 @@ juce::String chineseSong (int numLines)
     return text;
 }
 
+// As the display shows the current line in its 820 × 670 window.
+void setUpAsCurrentLine (LyricLineLabel& label)
+{
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 80.4f, juce::Font::bold));
+    label.setSize (820, 530);
+}
+
 // A display tick while a shaped line is showing: the layout is kept, not redone.
 void displayTickShapedLineUnchanged (benchmark::State& state)
 {
@@ -72,9 +80,7 @@ void displayLineChangeMixedScripts (benchmark::State& state)
 {
     juce::SharedResourcePointer<FallbackFontsLookAndFeel> fonts;
     LyricLineLabel label;
-    label.setJustificationType (juce::Justification::centred);
-    label.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 80.4f, juce::Font::bold));
-    label.setSize (820, 530);
+    setUpAsCurrentLine (label);
     juce::Image image (juce::Image::RGB, 820, 530, true);
     juce::Graphics g (image);
     int variant = 0;
@@ -93,9 +99,7 @@ void displayLineLayoutMixedScripts (benchmark::State& state)
 {
     juce::SharedResourcePointer<FallbackFontsLookAndFeel> fonts;
     LyricLineLabel label;
-    label.setJustificationType (juce::Justification::centred);
-    label.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 80.4f, juce::Font::bold));
-    label.setSize (820, 530);
+    setUpAsCurrentLine (label);
     int variant = 0;
 
     for (auto _ : state)
