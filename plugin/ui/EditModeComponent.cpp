@@ -3,7 +3,6 @@
 #include "ColourPickerContent.h"
 #include "EditPanelHeader.h"
 #include "LayoutRow.h"
-#include "SystemFontMatcher.h"
 #include "TamberlinTheme.h"
 #include "lyrics/FontSizeEntry.h"
 #include "lyrics/LineStamper.h"
@@ -203,23 +202,7 @@ void EditModeComponent::refreshFromProcessor()
     artistEditor.setText (processor.editableArtist, false);
     albumEditor.setText (processor.editableAlbum, false);
 
-    fontCombo.clear (juce::dontSendNotification);
-
-    auto names = juce::Font::findAllTypefaceNames();
-
-    // JUCE's own scan skips font collections, where most Chinese, Japanese and Korean fonts are.
-    names.addArray (SystemFontMatcher::findAllFamilies());
-    names.removeDuplicates (false);
-
-    if (! names.contains (processor.fontFamily))
-        names.add (processor.fontFamily);
-
-    names.sort (true);
-
-    for (int i = 0; i < names.size(); ++i)
-        fontCombo.addItem (names[i], i + 1);
-
-    fontCombo.setText (processor.fontFamily, juce::dontSendNotification);
+    fontCombo.showFamily (processor.fontFamily);
     sizeCombo.setText (FontSizeEntry::shownFor (processor.editFontSize), juce::dontSendNotification);
 
     applyFontSettings();

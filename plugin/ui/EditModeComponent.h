@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FontFamilyBox.h"
 #include "LrcFileActions.h"
 #include "core/TamberlinAudioProcessor.h"
 
@@ -66,7 +67,7 @@ public:
 
     juce::GroupComponent fontColourGroup { {}, "Font & Colour" };
     juce::Label fontLabel { {}, "Font" };
-    juce::ComboBox fontCombo;
+    FontFamilyBox fontCombo;
     juce::Label sizeLabel { {}, "Size" };
     juce::ComboBox sizeCombo;
     juce::Label fontColourLabel { {}, "Font Colour" };

@@ -1,7 +1,5 @@
 #include "FaceFileTypeface.h"
 
-#include <tuple>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -93,41 +91,6 @@ bool readOutline (juce::Path& destShape, const FT_Outline& outline, float scaleX
 }
 } // namespace
 
-std::optional<SystemFontMatcher::Face> FaceFileTypeface::findAsJuceDoes (const juce::String& family, const juce::String& style)
-{
-    FT_Library library = nullptr;
-
-    if (FT_Init_FreeType (&library) != 0)
-        return {};
-
-    std::optional<SystemFontMatcher::Face> best;
-
-    for (const auto& candidate : SystemFontMatcher::findFacesOfFamily (family))
-    {
-        // fontconfig lists a face under every family name it has: DejaVu Sans Condensed is also
-        // "DejaVu Sans". JUCE knows a face only by FreeType's names, and only in these files.
-        if (! juce::File (candidate.file).hasFileExtension ("ttf;pfb;pcf;otf"))
-            continue;
-
-        FT_Face face = nullptr;
-
-        if (FT_New_Face (library, candidate.file.toRawUTF8(), candidate.index, &face) != 0)
-            continue;
-
-        const auto matches = (face->face_flags & FT_FACE_FLAG_SCALABLE) != 0
-                             && juce::String (face->family_name) == family
-                             && juce::String (face->style_name).equalsIgnoreCase (style);
-        FT_Done_Face (face);
-
-        // Among equals JUCE takes the lowest face index, then the first file by name.
-        if (matches && (! best.has_value() || std::tie (candidate.index, candidate.file) < std::tie (best->index, best->file)))
-            best = candidate;
-    }
-
-    FT_Done_FreeType (library);
-    return best;
-}
-
 juce::Typeface::Ptr FaceFileTypeface::open (const SystemFontMatcher::Face& location, const juce::String& family, const juce::String& faceStyle)
 {
     FT_Library library = nullptr;
@@ -165,6 +128,12 @@ FaceFileTypeface::~FaceFileTypeface()
 {
     FT_Done_Face (faceOf (face));
     FT_Done_FreeType (static_cast<FT_Library> (library));
+}
+
+bool FaceFileTypeface::hasCharacter (juce::juce_wchar character)
+{
+    const juce::ScopedLock sl (lock);
+    return FT_Get_Char_Index (faceOf (face), (FT_ULong) character) != 0;
 }
 
 bool FaceFileTypeface::loadGlyphIfPossible (juce::juce_wchar character)

@@ -18,14 +18,12 @@
 class FaceFileTypeface : public juce::CustomTypeface
 {
 public:
-    /** The face JUCE's own font scan would pick for a family and style: the same family and
-        style names in FreeType's reading, in a file of a kind JUCE scans, the first in JUCE's
-        order. Nothing if there is none. */
-    static std::optional<SystemFontMatcher::Face> findAsJuceDoes (const juce::String& family, const juce::String& style);
-
     /** The face, named as JUCE names it; nothing if FreeType cannot open it. */
     static juce::Typeface::Ptr open (const SystemFontMatcher::Face& face, const juce::String& family, const juce::String& faceStyle);
     ~FaceFileTypeface() override;
+
+    /** Whether the face's character map has the character. */
+    bool hasCharacter (juce::juce_wchar character);
 
     float getStringWidth (const juce::String& text) override;
     void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override;

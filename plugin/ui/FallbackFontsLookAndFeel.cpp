@@ -1,5 +1,7 @@
 #include "FallbackFontsLookAndFeel.h"
 
+#include "FaceFileTypeface.h"
+#include "FontFileScan.h"
 #include "GlyphFallbackTypeface.h"
 
 #include <map>
@@ -54,15 +56,16 @@ juce::Typeface::Ptr FallbackFontsLookAndFeel::getTypefaceForFont (const juce::Fo
 
 juce::Typeface::Ptr FallbackFontsLookAndFeel::makeTypefaceFor (const juce::Font& font)
 {
+    if (const auto resolved = FontFileScan::get().resolve (font.getTypefaceName(), font.getTypefaceStyle()))
+        if (auto own = FaceFileTypeface::open (resolved->face, resolved->family, resolved->style))
+            return new GlyphFallbackTypeface (own, resolved->family, resolved->style, resolved->face);
+
+    // A family JUCE's own scan does not hold (font collections, which it skips) gets a nameless,
+    // empty typeface from JUCE; fontconfig's face for the family draws in its place.
     auto typeface = juce::LookAndFeel_V4::getTypefaceForFont (font);
 
-    if (typeface == nullptr || dynamic_cast<GlyphFallbackTypeface*> (typeface.get()) != nullptr)
+    if (typeface == nullptr)
         return typeface;
 
-    // A family JUCE's own scan does not hold leaves its typeface nameless and empty.
-    const auto juceHasFamily = typeface->getName().isNotEmpty();
-    const auto family = juceHasFamily ? typeface->getName() : font.getTypefaceName();
-    const auto style = juceHasFamily ? typeface->getStyle() : font.getTypefaceStyle();
-
-    return new GlyphFallbackTypeface (typeface, family, style, juceHasFamily);
+    return new GlyphFallbackTypeface (typeface, font.getTypefaceName(), font.getTypefaceStyle(), std::nullopt);
 }

@@ -16,8 +16,8 @@ public:
     FallbackFontsLookAndFeel();
     ~FallbackFontsLookAndFeel() override;
 
-    /** JUCE's typeface for the font, wrapped so that missing characters come from fontconfig's
-        choice of font. */
+    /** The typeface JUCE would make for the font, read from the same face, wrapped so that
+        missing characters come from fontconfig's choice of font. */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
 private:

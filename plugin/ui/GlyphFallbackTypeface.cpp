@@ -3,8 +3,6 @@
 #include "FaceFileTypeface.h"
 #include "GlyphOutlines.h"
 
-#include <functional>
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -58,20 +56,14 @@ FaceMetrics readMetrics (const SystemFontMatcher::Face& face)
 } // namespace
 
 GlyphFallbackTypeface::GlyphFallbackTypeface (juce::Typeface::Ptr primaryTypeface, const juce::String& family,
-                                              const juce::String& faceStyle, bool juceKnowsFamily)
+                                              const juce::String& faceStyle, std::optional<SystemFontMatcher::Face> primaryFace)
     : juce::Typeface (family, faceStyle),
       primary (std::move (primaryTypeface)),
-      juceHasFamily (juceKnowsFamily)
+      juceHasFamily (primaryFace.has_value()),
+      chosenFace (std::move (primaryFace))
 {
     metrics.ascent = primary->getAscent();
     findChosenFace();
-
-    // The same face, read so that its first text costs a fraction of JUCE's own reading. The
-    // ascent, computed alike on both sides, tells that fontconfig and JUCE mean the same file.
-    if (juceHasFamily && chosenFace.has_value())
-        if (auto own = FaceFileTypeface::open (*chosenFace, primary->getName(), primary->getStyle()))
-            if (std::equal_to<float>() (own->getAscent(), primary->getAscent()))
-                primary = own;
 }
 
 GlyphFallbackTypeface::~GlyphFallbackTypeface()
@@ -82,11 +74,7 @@ GlyphFallbackTypeface::~GlyphFallbackTypeface()
 
 void GlyphFallbackTypeface::findChosenFace()
 {
-    if (juceHasFamily)
-    {
-        chosenFace = FaceFileTypeface::findAsJuceDoes (getName(), getStyle());
-    }
-    else
+    if (! juceHasFamily)
     {
         chosenFace = SystemFontMatcher::findFace (getName(), getStyle());
 
@@ -106,6 +94,19 @@ void GlyphFallbackTypeface::findChosenFace()
                 metrics.ascent = read.ascent;
         }
     }
+}
+
+bool GlyphFallbackTypeface::chosenFaceHas (juce::juce_wchar character)
+{
+    if (! chosenFace.has_value())
+        return false;
+
+    // The face that draws answers from its own character map; fontconfig is loaded only for
+    // faces JUCE could not open, or once a character needs a fallback.
+    if (auto* own = dynamic_cast<FaceFileTypeface*> (primary.get()))
+        return own->hasCharacter (character);
+
+    return SystemFontMatcher::faceCovers (*chosenFace, character);
 }
 
 std::optional<SystemFontMatcher::Face> GlyphFallbackTypeface::getChosenFace()
@@ -138,7 +139,7 @@ int GlyphFallbackTypeface::glyphFor (juce::juce_wchar character)
         return known->second;
 
     auto glyph = fromChosenFace;
-    const auto chosenHasIt = chosenFace.has_value() && SystemFontMatcher::faceCovers (*chosenFace, character);
+    const auto chosenHasIt = chosenFaceHas (character);
 
     std::optional<SystemFontMatcher::Face> source;
 

@@ -21,16 +21,17 @@
 class GlyphFallbackTypeface : public juce::Typeface
 {
 public:
-    /** Wraps `primary`, the typeface JUCE made for a font's family and style. When JUCE could not
-        open the family (`juceHasFamily` false: fonts in collections, which its scan skips), the
-        face fontconfig holds under that name draws in its place. */
-    GlyphFallbackTypeface (juce::Typeface::Ptr primary, const juce::String& family, const juce::String& faceStyle, bool juceHasFamily);
+    /** Wraps `primary`, the typeface for a font's family and style, read from `primaryFace`.
+        Without a face (JUCE could not open the family: fonts in collections, which its scan
+        skips), the face fontconfig holds under that name draws in the primary's place. */
+    GlyphFallbackTypeface (juce::Typeface::Ptr primary, const juce::String& family, const juce::String& faceStyle,
+                           std::optional<SystemFontMatcher::Face> primaryFace);
     ~GlyphFallbackTypeface() override;
 
     /** Whether the chosen face itself draws every character of the text. */
     bool coversAll (const juce::String& text);
 
-    /** The chosen face as fontconfig knows it, if it does. */
+    /** The file and face the chosen face is read from, if known. */
     std::optional<SystemFontMatcher::Face> getChosenFace();
 
     /** The fallback face a glyph number is drawn from, with the glyph's index in that face;
@@ -67,6 +68,7 @@ private:
     static constexpr int fromChosenFace = -1;
 
     void findChosenFace();
+    bool chosenFaceHas (juce::juce_wchar character);
     int glyphFor (juce::juce_wchar character);
     int openFallbackFace (const SystemFontMatcher::Face& face);
     void appendChosenRun (juce::String& run, juce::Array<int>& glyphs, juce::Array<float>& xOffsets, float& x);

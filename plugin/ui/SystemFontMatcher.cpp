@@ -154,29 +154,6 @@ std::optional<SystemFontMatcher::Face> SystemFontMatcher::findFace (const juce::
     return faceOf (found->fonts[0]);
 }
 
-std::vector<SystemFontMatcher::Face> SystemFontMatcher::findFacesOfFamily (const juce::String& family)
-{
-    auto& r = registry();
-    const std::lock_guard lock (r.mutex);
-
-    std::vector<Face> faces;
-    auto* config = r.config();
-
-    if (config == nullptr || family.isEmpty())
-        return faces;
-
-    Pattern pattern (FcPatternCreate());
-    FcPatternAddString (pattern.get(), FC_FAMILY, utf8 (family));
-    ObjectSet objects (FcObjectSetBuild (FC_FILE, FC_INDEX, nullptr));
-    FontSet found (FcFontList (config, pattern.get(), objects.get()));
-
-    for (int i = 0; found != nullptr && i < found->nfont; ++i)
-        if (const auto face = faceOf (found->fonts[i]))
-            faces.push_back (*face);
-
-    return faces;
-}
-
 bool SystemFontMatcher::faceCovers (const Face& face, juce::juce_wchar character)
 {
     auto& r = registry();

@@ -3,7 +3,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
-#include <vector>
 
 /**
     Asks fontconfig, as GTK and Qt programs do, which installed font file draws a family or a
@@ -27,9 +26,6 @@ public:
 
     /** The face fontconfig holds for exactly this family and style, if it knows it. */
     static std::optional<Face> findFace (const juce::String& family, const juce::String& style);
-
-    /** Every face fontconfig holds under a family name, in no particular order. */
-    static std::vector<Face> findFacesOfFamily (const juce::String& family);
 
     /** Whether the face has a glyph for the character, as its character map says. */
     static bool faceCovers (const Face& face, juce::juce_wchar character);

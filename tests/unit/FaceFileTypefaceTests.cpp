@@ -1,4 +1,5 @@
 #include "ui/FaceFileTypeface.h"
+#include "ui/FontFileScan.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,37 @@ TEST (FaceFileTypeface, PlacesAndDrawsEveryGlyphExactlyAsJucesOwnTypeface)
 
     struct Case
     {
-        const char* family;
-        int style;
+        juce::String family;
+        juce::String style;
     };
 
+    // Installed families, the default names JUCE maps to one of them, and a style the family lacks.
     const Case cases[] = {
-        { "DejaVu Sans", juce::Font::plain },
-        { "DejaVu Sans", juce::Font::bold },
-        { "DejaVu Serif", juce::Font::plain },
-        { "DejaVu Sans Mono", juce::Font::plain },
-        { "Noto Sans", juce::Font::plain },
+        { "DejaVu Sans", "Regular" },
+        { "DejaVu Sans", "Bold" },
+        { "DejaVu Serif", "Regular" },
+        { "DejaVu Sans Mono", "Regular" },
+        { "Noto Sans", "Regular" },
+        { juce::Font::getDefaultSansSerifFontName(), "Regular" },
+        { juce::Font::getDefaultSansSerifFontName(), "Bold" },
+        { juce::Font::getDefaultSerifFontName(), "Italic" },
+        { juce::Font::getDefaultMonospacedFontName(), "Regular" },
+        { "DejaVu Sans Mono", "Light Condensed" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.family) + (c.style == juce::Font::bold ? " bold" : ""));
+        SCOPED_TRACE (c.family + " " + c.style);
         // What JUCE makes for a font when the look-and-feel does not step in.
-        const auto jucesOwn = juce::Font::getDefaultTypefaceForFont (juce::Font (c.family, 20.0f, c.style));
-        ASSERT_EQ (jucesOwn->getName(), c.family) << "tools/setup.sh installs the font";
+        const auto jucesOwn = juce::Font::getDefaultTypefaceForFont (juce::Font (c.family, c.style, 20.0f));
+        ASSERT_TRUE (jucesOwn->getName().isNotEmpty()) << "tools/setup.sh installs the font";
 
-        const auto face = FaceFileTypeface::findAsJuceDoes (jucesOwn->getName(), jucesOwn->getStyle());
-        ASSERT_TRUE (face.has_value());
-        const auto ours = FaceFileTypeface::open (*face, jucesOwn->getName(), jucesOwn->getStyle());
+        const auto resolved = FontFileScan::get().resolve (c.family, c.style);
+        ASSERT_TRUE (resolved.has_value());
+        EXPECT_EQ (resolved->family, jucesOwn->getName());
+        EXPECT_EQ (resolved->style, jucesOwn->getStyle());
+
+        const auto ours = FaceFileTypeface::open (resolved->face, resolved->family, resolved->style);
         ASSERT_NE (ours, nullptr);
 
         EXPECT_EQ (ours->getAscent(), jucesOwn->getAscent());
@@ -50,4 +60,11 @@ TEST (FaceFileTypeface, PlacesAndDrawsEveryGlyphExactlyAsJucesOwnTypeface)
             EXPECT_TRUE (ourPath == theirPath) << "glyph of character " << glyph;
         }
     }
+}
+
+TEST (FontFileScan, ListsTheFamiliesJuceListsAndNoFaceForAFamilyItLacks)
+{
+    EXPECT_EQ (FontFileScan::get().getFamilies(), juce::Font::findAllTypefaceNames());
+    EXPECT_FALSE (FontFileScan::get().resolve ("No Such Typeface", "Regular").has_value());
+    EXPECT_FALSE (FontFileScan::get().resolve ({}, "Regular").has_value());
 }

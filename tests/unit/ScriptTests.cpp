@@ -276,3 +276,27 @@ TEST_F (ScriptFixture, AFamilyInAFontCollectionDrawsItsOwnGlyphs)
     EXPECT_GT (typeface->getAscent(), 0.5f);
     EXPECT_LT (typeface->getAscent(), 1.0f);
 }
+
+TEST_F (ScriptFixture, TheFontListAddsFontconfigsFamiliesOnceTheUserReachesForIt)
+{
+    const juce::String family ("WenQuanYi Micro Hei");
+    auto& box = editor->getEditModeComponent().fontCombo;
+    const auto listed = [&box] (const juce::String& name) {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == name)
+                return true;
+
+        return false;
+    };
+
+    const auto shown = box.getText();
+    ASSERT_FALSE (listed (family)) << "JUCE's own scan skips font collections";
+
+    EXPECT_FALSE (box.keyPressed (juce::KeyPress ('x')));
+    EXPECT_TRUE (listed (family));
+    EXPECT_EQ (box.getText(), shown);
+    EXPECT_NE (box.getSelectedId(), 0);
+
+    for (int i = 1; i < box.getNumItems(); ++i)
+        EXPECT_LE (box.getItemText (i - 1).compareIgnoreCase (box.getItemText (i)), 0) << "item " << i;
+}
