@@ -93,9 +93,35 @@ void LrcFileActions::load (juce::File file)
         onLoaded();
 }
 
-void LrcFileActions::save (juce::File file)
+void LrcFileActions::save (juce::File chosen)
 {
-    file = LrcFile::withLrcExtension (file);
+    const auto file = LrcFile::withLrcExtension (chosen);
+
+    if (file == chosen || ! file.exists())
+    {
+        write (file);
+        return;
+    }
+
+    // The chooser asked about the name as typed, not about the one the extension made of it.
+    juce::WeakReference<LrcFileActions> actions (this);
+    constexpr int overwriteResult = 1;
+
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withTitle ("File already exists")
+                                      .withMessage ("There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?")
+                                      .withButton ("Overwrite")
+                                      .withButton ("Cancel")
+                                      .withAssociatedComponent (nullptr),
+                                  [actions, file] (int result) {
+                                      if (result == overwriteResult && actions != nullptr)
+                                          actions->write (file);
+                                  });
+}
+
+void LrcFileActions::write (const juce::File& file)
+{
     juce::String text;
 
     {

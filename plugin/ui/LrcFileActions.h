@@ -25,10 +25,12 @@ public:
     /** Opens the chooser for saving. */
     void chooseFileToSave();
 
-    /** Replaces the lyric text with a file's contents; warns when the file cannot be read. */
+    /** Replaces the lyric text with a file's contents; warns, changing nothing, when the file
+        cannot be read or is not text. */
     void load (juce::File file);
 
-    /** Writes the lyric text to `file`, given the extension .lrc; warns when that fails. */
+    /** Writes the lyric text to `file`, given the extension .lrc, first asking whether to
+        overwrite a file that only the new extension names; warns when writing fails. */
     void save (juce::File file);
 
     /** Whether the choosers use the desktop's own dialogs where there are any, or JUCE's. */
@@ -36,6 +38,7 @@ public:
 
 private:
     void choose (const juce::String& title, int modeFlags, void (LrcFileActions::*use) (juce::File));
+    void write (const juce::File& file);
 
     TamberlinAudioProcessor& processor;
     std::function<void()> onLoaded;

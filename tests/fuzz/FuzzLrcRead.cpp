@@ -1,17 +1,24 @@
-// Arbitrary bytes as an .lrc file: reading never fails, and the text it gives survives the
-// saved state unchanged.
+// Arbitrary bytes as an .lrc file: what reading takes for text survives the saved state
+// unchanged, and bytes without a zero byte always read as text.
 
 #include "FuzzSupport.h"
 #include "core/TamberlinAudioProcessor.h"
 #include "ui/LrcFile.h"
+
+#include <cstring>
 
 using tamberlin::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     juce::MemoryInputStream in (data, size, false);
-    const auto text = LrcFile::read (in);
+    const auto read = LrcFile::read (in);
+    require (read.has_value() || std::memchr (data, 0, size) != nullptr, "only zero bytes make a file not text");
 
+    if (! read.has_value())
+        return 0;
+
+    const auto& text = *read;
     TamberlinAudioProcessor loaded;
     loaded.rawLyricText = text;
     loaded.reparseLyrics();

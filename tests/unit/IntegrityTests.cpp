@@ -67,7 +67,9 @@ TEST (Integrity, AFileWithOverlongUtf8SurvivesTheSavedState)
     // when the state was saved.
     const char bytes[] = "[\xf0\x80\x80\x80x]\n[00:01.00]after \xc0\xaf";
     juce::MemoryInputStream in (bytes, sizeof (bytes) - 1, false);
-    const auto text = LrcFile::read (in);
+    const auto read = LrcFile::read (in);
+    ASSERT_TRUE (read.has_value());
+    const auto text = *read;
 
     EXPECT_EQ (text, juce::String::fromUTF8 ("[\xef\xbf\xbdx]\n[00:01.00]after /"));
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using tamberlin::test::deliverPendingMessages;
 using tamberlin::test::runMessageLoopPastTimer;
 using tamberlin::test::runMessageLoopUntil;
@@ -68,6 +71,28 @@ juce::MemoryBlock bytes (const char* text)
 {
     return bytes (text, std::strlen (text));
 }
+
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit { bytes, previous.rlim_max };
+        EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &limit), 0);
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
 
 struct LrcFiles : ::testing::Test
 {
@@ -256,6 +281,9 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndKeepsSongInformationTheFileLacks)
 
     const char utf16le[] = "\xff\xfe[\0t\0i\0:\0W\0i\0d\0e\0]\0";
     const char utf16be[] = "\xfe\xff\0[\0t\0i\0:\0W\0i\0d\0e\0]";
+    // Without a mark, and with a character (U+4E00) whose low byte is zero.
+    const char utf16leBare[] = "[\0t\0i\0:\0\x00\x4e\x08\x67]\0\n\0";
+    const char utf16beBare[] = "\0[\0t\0i\0:\x4e\x00\x67\x08\0]\0\n";
 
     const Case cases[] = {
         { "empty file", {}, "", "Previous", "Old Artist" },
@@ -265,6 +293,10 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndKeepsSongInformationTheFileLacks)
         { "UTF-16 little-endian", bytes (utf16le, sizeof (utf16le) - 1), "[ti:Wide]", "Wide", "Old Artist" },
         { "UTF-16 big-endian", bytes (utf16be, sizeof (utf16be) - 1), "[ti:Wide]", "Wide", "Old Artist" },
         { "not UTF-8", bytes ("[ti:Caf\xe9]"), "[ti:Caf\xc3\xa9]", "Caf\xc3\xa9", "Old Artist" },
+        { "UTF-16 little-endian without a mark", bytes (utf16leBare, sizeof (utf16leBare) - 1), "[ti:\xe4\xb8\x80\xe6\x9c\x88]\n",
+          "\xe4\xb8\x80\xe6\x9c\x88", "Old Artist" },
+        { "UTF-16 big-endian without a mark", bytes (utf16beBare, sizeof (utf16beBare) - 1), "[ti:\xe4\xb8\x80\xe6\x9c\x88]\n",
+          "\xe4\xb8\x80\xe6\x9c\x88", "Old Artist" },
     };
 
     for (const auto& c : cases)
@@ -296,6 +328,33 @@ TEST_F (LrcFiles, AFileThatCannotBeOpenedGivesAWarningAndChangesNothing)
         << alert->getDescription();
     expectPreviousSongUnchanged();
     EXPECT_TRUE (click (*alert, "OK"));
+}
+
+TEST_F (LrcFiles, AFileThatIsNotTextGivesAWarningAndChangesNothing)
+{
+    const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+    const char nulCharacters[] = "[\0t\0\0\0\0\0";
+    const char loneSurrogate[] = "[\0\x00\xdc]\0";
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "an image", bytes (png, sizeof (png) - 1) },
+        { "an odd number of bytes with a zero", bytes ("[ti:A]\0", 7) },
+        { "UTF-16 character 0 in either order", bytes (nulCharacters, sizeof (nulCharacters) - 1) },
+        { "a lone surrogate", bytes (loneSurrogate, sizeof (loneSurrogate) - 1) },
+    };
+
+    for (const auto& [name, content] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto file = write ("binary.lrc", content);
+        panel().lrcFileActions.load (file);
+
+        auto* alert = waitForAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getName(), "Load LRC File");
+        EXPECT_TRUE (alert->getDescription().contains ("Couldn't open \"" + file.getFullPathName() + "\" for reading."));
+        expectPreviousSongUnchanged();
+        closeDialogs();
+    }
 }
 
 TEST_F (LrcFiles, SaveThroughTheChooserForcesTheExtension)
@@ -352,7 +411,7 @@ TEST_F (LrcFiles, TheExtensionIsForcedToLrc)
     const std::pair<const char*, const char*> cases[] = {
         { "song", "song.lrc" },
         { "song.LRC", "song.LRC" },
-        { "song.txt", "song.lrc" },
+        { "other.txt", "other.lrc" },
         { "take.1", "take.lrc" },
         { "a.b.lrc", "a.b.lrc" },
     };
@@ -363,8 +422,32 @@ TEST_F (LrcFiles, TheExtensionIsForcedToLrc)
         EXPECT_TRUE (folder.getChildFile (expected).existsAsFile()) << chosen;
     }
 
-    EXPECT_FALSE (folder.getChildFile ("song.txt").exists());
+    EXPECT_FALSE (folder.getChildFile ("other.txt").exists());
     EXPECT_FALSE (folder.getChildFile ("take.1").exists());
+    EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr);
+}
+
+TEST_F (LrcFiles, AnExistingFileThatOnlyTheForcedExtensionNamesIsReplacedOnlyWhenConfirmed)
+{
+    const auto existing = write ("song.lrc", bytes ("keep me"));
+
+    for (const auto* answer : { "Cancel", "Overwrite" })
+    {
+        SCOPED_TRACE (answer);
+        panel().lrcFileActions.save (folder.getChildFile ("song"));
+
+        auto* alert = waitForAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getName(), "File already exists");
+        EXPECT_TRUE (alert->getDescription().contains ("There's already a file called: " + existing.getFullPathName()));
+        EXPECT_EQ (existing.loadFileAsString(), "keep me") << "nothing is written before the answer";
+        juce::Component::SafePointer<juce::Component> question (alert);
+        ASSERT_TRUE (click (*alert, answer));
+        ASSERT_TRUE (waitUntilClosed (question));
+    }
+
+    EXPECT_EQ (existing.loadFileAsString(), "[ti:Previous]\r\n[ar:Old Artist]\r\n[al:Old Album]\r\n[00:01.00]old");
+    EXPECT_FALSE (folder.getChildFile ("song").exists());
 }
 
 TEST_F (LrcFiles, AFailedSaveWarnsAndLeavesTheExistingFileIntact)
@@ -385,6 +468,26 @@ TEST_F (LrcFiles, AFailedSaveWarnsAndLeavesTheExistingFileIntact)
     EXPECT_EQ (alert->getName(), "Save LRC File");
     EXPECT_TRUE (alert->getDescription().contains ("Couldn't write to \"" + target.getFullPathName() + "\".")) << alert->getDescription();
     EXPECT_EQ (target.loadFileAsString(), "keep me");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left behind";
+}
+
+TEST_F (LrcFiles, ASaveThatRunsOutOfSpaceWarnsAndLeavesTheExistingFileIntact)
+{
+    const auto target = write ("full.lrc", bytes ("keep me"));
+    processor.rawLyricText = juce::String::repeatedString ("[00:01.00]a line that fills the disk\n", 2000);
+
+    {
+        // The file size limit makes the write itself fail, as a full disk or a quota does, for
+        // any user; the signal it raises is ignored so that the write returns the error.
+        ScopedFileSizeLimit limit (16 * 1024);
+        panel().lrcFileActions.save (target);
+    }
+
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Save LRC File");
+    EXPECT_EQ (target.loadFileAsString(), "keep me");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left behind";
 }
 
