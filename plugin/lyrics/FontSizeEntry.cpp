@@ -22,7 +22,11 @@ std::optional<int> FontSizeEntry::read (const juce::String& text)
 
 float FontSizeEntry::usableHeight (float storedSize) noexcept
 {
-    return std::isnan (storedSize) ? defaultSize : storedSize;
+    if (std::isnan (storedSize))
+        return defaultSize;
+
+    // JUCE draws a height of zero or below at its 0.1-pixel minimum, where the lyrics vanish.
+    return storedSize > 0.0f ? storedSize : (float) smallest;
 }
 
 juce::String FontSizeEntry::shownFor (float storedSize)

@@ -14,8 +14,9 @@ struct FontSizeEntry
         the smallest and the largest size; nothing when it is not a positive number. */
     static std::optional<int> read (const juce::String& text);
 
-    /** The font height the lyric editor uses for a stored size: the size itself, or the size of
-        a new instance for a NaN, which a restored state may hold and JUCE's fonts cannot draw. */
+    /** The font height the lyric editor uses for a stored size: the size itself; the size of a
+        new instance for a NaN, and the smallest size for zero or below, which a restored state
+        may hold and JUCE's fonts cannot draw. */
     static float usableHeight (float storedSize) noexcept;
 
     /** What the size box shows for a stored size: the height in use, truncated towards zero,

@@ -159,11 +159,13 @@ TEST (FontSizeEntry, ShowsAndUsesEveryStoredSizeSafely)
     const Case cases[] = {
         { 16.0f, 16.0f, "16" },
         { 16.9f, 16.9f, "16" },
-        { 0.0f, 0.0f, "0" },
-        { -5.5f, -5.5f, "-5" },
+        { 0.0f, 6.0f, "6" },
+        { -0.0f, 6.0f, "6" },
+        { -5.5f, 6.0f, "6" },
+        { 0.5f, 0.5f, "0" },
         { std::numeric_limits<float>::quiet_NaN(), 16.0f, "16" },
         { infinity, infinity, "2147483647" },
-        { -infinity, -infinity, "-2147483648" },
+        { -infinity, 6.0f, "6" },
         { 1.0e30f, 1.0e30f, "2147483647" },
     };
 

@@ -46,9 +46,9 @@ TEST (HostileValuesInTheWindow, OpenRefreshPaintAndRoundTrip)
     const Case cases[] = {
         { "size not a number", attribute ("editFontSize", "+nant"), 16.0f },
         { "size infinite", attribute ("editFontSize", "inf"), 0.0f },
-        { "size minus infinity", attribute ("editFontSize", "-inf"), 0.0f },
-        { "size 0", attribute ("editFontSize", "0"), 0.0f },
-        { "size negative", attribute ("editFontSize", "-5"), 0.0f },
+        { "size minus infinity", attribute ("editFontSize", "-inf"), 6.0f },
+        { "size 0", attribute ("editFontSize", "0"), 6.0f },
+        { "size negative", attribute ("editFontSize", "-5"), 6.0f },
         { "size 1e30", attribute ("editFontSize", "1e30"), 0.0f },
         { "font family of 100,000 characters", attribute ("fontFamily", juce::String::repeatedString ("Font ", 20000)), 0.0f },
         { "colours that are no colours", attribute ("fontColour", "not a colour") + attribute ("textEditorBackgroundColour", "") + attribute ("displayBackgroundColour", "#1234567890abcdefXYZ"),
