@@ -12,9 +12,9 @@
     host's process context is copied on the audio thread while it is being read. So the audio
     thread reads it once per block and publishes what the window uses; the window reads that.
 
-    When the host stops calling processBlock (some suspend processing while stopped or bypassed),
-    the last published state stays: the window keeps showing where the song stood, as JUCE's own
-    play head would have answered. Before the first block there is no play head.
+    When the host stops calling the plug-in (some suspend processing while stopped), the last
+    published state stays, as JUCE's own play head would have answered; the count of published
+    blocks tells the window that none come. Before the first block there is no play head.
 */
 class HostTransport
 {
@@ -55,6 +55,13 @@ public:
 
     /** Any thread: the state last published, never a mix of two blocks. */
     State read() const noexcept;
+
+    /** Any thread: how many blocks have been published, modulo 2^31. */
+    juce::uint32 countPublished() const noexcept { return sequence.load (std::memory_order_acquire) / 2; }
+
+    /** Forgets where the transport was followed to, for hosts that report only its changes: after
+        a deactivation the host reports afresh. Call only while no block is being processed. */
+    void forgetFollowedPosition() noexcept { followed.reset(); }
 
 private:
     State readPlayHead (juce::AudioPlayHead* playHead, int numSamples, double sampleRate);

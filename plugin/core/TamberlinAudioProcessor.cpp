@@ -18,7 +18,10 @@ const juce::String TamberlinAudioProcessor::getName() const
     return "Tamberlin";
 }
 
-void TamberlinAudioProcessor::prepareToPlay (double, int) {}
+void TamberlinAudioProcessor::prepareToPlay (double, int)
+{
+    hostTransport.forgetFollowedPosition();
+}
 
 void TamberlinAudioProcessor::releaseResources() {}
 
@@ -33,6 +36,12 @@ void TamberlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     for (auto channel = numInputs; channel < numOutputs; ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+void TamberlinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    hostTransport.publish (getPlayHead(), buffer.getNumSamples(), getSampleRate());
+    juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
 }
 
 double TamberlinAudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -27,6 +27,11 @@ public:
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
 
+    /** Passes audio through as JUCE does for a bypassed plug-in, and follows the transport as in
+        processBlock: the window keeps following a host that plays, or stops, while bypassed. */
+    using juce::AudioProcessor::processBlockBypassed;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -55,6 +60,9 @@ public:
 
     /** The host's transport as of the last processed block; safe to call from any thread. */
     HostTransport::State readTransport() const noexcept { return hostTransport.read(); }
+
+    /** How many blocks have been processed, bypassed or not; safe to call from any thread. */
+    juce::uint32 countProcessedBlocks() const noexcept { return hostTransport.countPublished(); }
 
     juce::String fontFamily { juce::Font::getDefaultSansSerifFontName() };
     juce::Colour fontColour { 0xffe0e0e0 };

@@ -35,9 +35,10 @@ void TamberlinAudioProcessorEditor::resized()
     displayModeComponent.setBounds (0, 0, getWidth(), getHeight());
 }
 
-bool TamberlinAudioProcessorEditor::hostWantsDisplay() const
+bool TamberlinAudioProcessorEditor::hostWantsDisplay()
 {
-    return audioProcessor.readTransport().playing() && ! editModeComponent.holdEditModeToggle.getToggleState();
+    const auto processing = hostActivity.tick (audioProcessor.countProcessedBlocks());
+    return processing && audioProcessor.readTransport().playing() && ! editModeComponent.holdEditModeToggle.getToggleState();
 }
 
 void TamberlinAudioProcessorEditor::timerCallback()

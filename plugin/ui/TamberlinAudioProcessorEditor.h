@@ -3,6 +3,7 @@
 #include "DisplayModeComponent.h"
 #include "EditModeComponent.h"
 #include "FallbackFontsLookAndFeel.h"
+#include "HostActivity.h"
 #include "ModeSwitch.h"
 #include "TamberlinLookAndFeel.h"
 
@@ -28,13 +29,14 @@ public:
 
 private:
     void timerCallback() override;
-    bool hostWantsDisplay() const;
+    bool hostWantsDisplay();
 
     TamberlinAudioProcessor& audioProcessor;
     juce::SharedResourcePointer<FallbackFontsLookAndFeel> fallbackFonts;
     TamberlinLookAndFeel lookAndFeel;
     EditModeComponent editModeComponent;
     DisplayModeComponent displayModeComponent;
+    HostActivity hostActivity;
     ModeSwitch modeSwitch;
     juce::uint32 restoresShown = 0;
 

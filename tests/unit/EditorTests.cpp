@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using tamberlin::test::runMessageLoopPastTimer;
 using tamberlin::test::runMessageLoopUntil;
 using tamberlin::test::TestTransport;
@@ -19,6 +21,7 @@ struct EditorFixture : ::testing::Test
     void SetUp() override
     {
         editor = std::make_unique<TamberlinAudioProcessorEditor> (processor);
+        playHead.keepProcessing (true);
     }
 
     void TearDown() override
@@ -136,6 +139,60 @@ TEST_F (EditorFixture, NoPlayHeadOrNoPositionCountsAsStopped)
     ASSERT_TRUE (waitUntilShowing (true));
     playHead.setNoPosition();
     EXPECT_TRUE (waitUntilShowing (false)) << "no position";
+}
+
+TEST_F (EditorFixture, FollowsTheHostWhileBypassedAndTakesAHostThatSendsNoBlocksAsStopped)
+{
+    processor.rawLyricText = "[00:01.00]first\n[00:05.00]second";
+    processor.reparseLyrics();
+    auto& current = tamberlin::test::childOfType<juce::Label> (display(), 0, 2);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (TestTransport&)> afterPlaying;
+    };
+
+    const Case cases[] = {
+        { "bypassed while playing, then stopped", [this, &current] (TestTransport& host) {
+             host.setBypassed (true);
+             host.set (true, 5.0);
+             EXPECT_TRUE (runMessageLoopUntil ([&current] { return current.getText() == "second"; }))
+                 << "the display follows the song while bypassed";
+             EXPECT_TRUE (showsDisplay());
+             host.set (false, 5.0);
+         } },
+        { "no blocks any more after one that said playing", [] (TestTransport& host) {
+             host.keepProcessing (false);
+         } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        playHead.setBypassed (false);
+        playHead.keepProcessing (true);
+        playHead.set (true, 1.0);
+        ASSERT_TRUE (waitUntilShowing (true));
+        ASSERT_TRUE (runMessageLoopUntil ([&current] { return current.getText() == "first"; }));
+
+        c.afterPlaying (playHead);
+        EXPECT_TRUE (waitUntilShowing (false));
+    }
+}
+
+TEST (HostActivity, TakesTheHostAsStoppedAfterHalfASecondWithoutBlocks)
+{
+    HostActivity activity;
+    EXPECT_FALSE (activity.tick (7)) << "a window that opens waits for a block";
+    EXPECT_TRUE (activity.tick (8));
+
+    for (int tick = 1; tick < HostActivity::idleTicks; ++tick)
+        EXPECT_TRUE (activity.tick (8)) << tick;
+
+    EXPECT_FALSE (activity.tick (8));
+    EXPECT_FALSE (activity.tick (8));
+    EXPECT_TRUE (activity.tick (9)) << "one block is enough";
 }
 
 TEST_F (EditorFixture, PlayingWithoutATimeShowsTheDisplayWithEmptyLines)

@@ -75,7 +75,7 @@ TEST (HostTransport, AReaderNeverSeesTwoBlocksMixed)
 TEST (HostTransport, FollowsAHostThatReportsOnlyChanges)
 {
     // Blocks of 4,800 samples at 48 kHz: a tenth of a second each.
-    FixedPlayHead startAt10 (true, 10.0), silent, stopAt20 (false, 20.0);
+    FixedPlayHead startAt10 (true, 10.0), silent, seekTo60 (true, 60.0), stopAt20 (false, 20.0);
 
     struct Block
     {
@@ -96,6 +96,8 @@ TEST (HostTransport, FollowsAHostThatReportsOnlyChanges)
             { &startAt10, true, 10.0 },
             { &silent, true, 10.1 },
             { &silent, true, 10.2 },
+            { &seekTo60, true, 60.0 },
+            { &silent, true, 60.1 },
             { &stopAt20, false, 20.0 },
             { &silent, false, 20.0 },
             { nullptr, false, {} },
@@ -124,4 +126,21 @@ TEST (HostTransport, FollowsAHostThatReportsOnlyChanges)
             }
         }
     }
+}
+
+TEST (HostTransport, ForgetsTheFollowedPositionWhenTheHostPreparesAgain)
+{
+    // A host that reports only changes and was deactivated while playing reports afresh: until
+    // it does, the time no longer runs on from where it stood.
+    FixedPlayHead startAt10 (true, 10.0), silent;
+    HostTransport transport (HostTransport::Reporting::onChange);
+
+    transport.publish (&startAt10, 4800, 48000.0);
+    transport.publish (&silent, 4800, 48000.0);
+    ASSERT_TRUE (transport.read().playing());
+
+    transport.forgetFollowedPosition();
+    transport.publish (&silent, 4800, 48000.0);
+    EXPECT_FALSE (transport.read().playing());
+    EXPECT_FALSE (transport.read().usableTime().has_value());
 }

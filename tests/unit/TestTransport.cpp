@@ -10,6 +10,7 @@ TestTransport::TestTransport (juce::AudioProcessor& p)
 
 TestTransport::~TestTransport()
 {
+    stopTimer();
     processor.setPlayHead (nullptr);
 }
 
@@ -41,6 +42,23 @@ void TestTransport::setAttached (bool attached)
 void TestTransport::processBlock()
 {
     buffer.clear();
-    processor.processBlock (buffer, midi);
+
+    if (bypassed)
+        processor.processBlockBypassed (buffer, midi);
+    else
+        processor.processBlock (buffer, midi);
+}
+
+void TestTransport::keepProcessing (bool shouldKeepProcessing)
+{
+    if (shouldKeepProcessing)
+        startTimer (10);
+    else
+        stopTimer();
+}
+
+void TestTransport::setBypassed (bool shouldBeBypassed)
+{
+    bypassed = shouldBeBypassed;
 }
 } // namespace tamberlin::test

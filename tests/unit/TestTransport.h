@@ -8,7 +8,8 @@ namespace tamberlin::test
 {
 /** A host's transport for one processor. What a test sets reaches the processor as a host's
     does: through the play head, read while a block is processed. */
-class TestTransport : public juce::AudioPlayHead
+class TestTransport : public juce::AudioPlayHead,
+                      private juce::Timer
 {
 public:
     explicit TestTransport (juce::AudioProcessor&);
@@ -28,7 +29,17 @@ public:
     /** Processes one short block, as a host does on its audio thread. */
     void processBlock();
 
+    /** Keeps processing a block every 10 ms on the message thread, as a running host keeps
+        calling the plug-in, or stops. Only for tests that process no blocks elsewhere. */
+    void keepProcessing (bool shouldKeepProcessing);
+
+    /** Processes the blocks that follow as a host does for a bypassed plug-in. */
+    void setBypassed (bool shouldBeBypassed);
+
 private:
+    void timerCallback() override { processBlock(); }
+
+    bool bypassed = false;
     juce::AudioProcessor& processor;
     juce::Optional<PositionInfo> position;
     juce::AudioBuffer<float> buffer { 2, 16 };
