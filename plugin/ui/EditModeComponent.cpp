@@ -95,6 +95,10 @@ void EditModeComponent::store (Value& setting, const Value& value, bool restyleL
 {
     {
         const juce::ScopedLock lock (processor.stateLock);
+
+        if (refreshIfRestored())
+            return;
+
         setting = value;
     }
 
@@ -194,6 +198,10 @@ void EditModeComponent::refreshFromProcessor()
 {
     const juce::ScopedLock lock (processor.stateLock);
 
+    // Read with the settings under the same lock, so a restore on another thread is either
+    // shown now or counted as not yet shown.
+    restoresShown = processor.stateRestoreCount.load();
+
     suppressTextChange = true;
     lyricsEditor.setText (processor.rawLyricText, false);
     suppressTextChange = false;
@@ -206,6 +214,17 @@ void EditModeComponent::refreshFromProcessor()
     sizeCombo.setText (FontSizeEntry::shownFor (processor.editFontSize), juce::dontSendNotification);
 
     applyFontSettings();
+}
+
+bool EditModeComponent::refreshIfRestored()
+{
+    const juce::ScopedLock lock (processor.stateLock);
+
+    if (processor.stateRestoreCount.load() == restoresShown)
+        return false;
+
+    refreshFromProcessor();
+    return true;
 }
 
 void EditModeComponent::applyFontSettings()
@@ -240,6 +259,10 @@ void EditModeComponent::textEditorTextChanged (juce::TextEditor& editor)
     }
 
     const juce::ScopedLock lock (processor.stateLock);
+
+    if (refreshIfRestored())
+        return;
+
     storeLyricText (lyricsEditor.getText());
 
     suppressTextChange = true;
@@ -252,6 +275,10 @@ void EditModeComponent::textEditorTextChanged (juce::TextEditor& editor)
 void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, const juce::String& value)
 {
     const juce::ScopedLock lock (processor.stateLock);
+
+    if (refreshIfRestored())
+        return;
+
     const auto text = SongInfoTags::withTagLine (processor.rawLyricText, tag, value);
 
     suppressTextChange = true;
@@ -301,6 +328,11 @@ void EditModeComponent::insertTimeButtonClicked()
     const auto stamp = time.has_value() ? LrcTimeStamp::forTime (*time) : std::nullopt;
 
     if (! stamp.has_value())
+        return;
+
+    const juce::ScopedLock lock (processor.stateLock);
+
+    if (refreshIfRestored())
         return;
 
     const auto stamped = LineStamper::stamp (lyricsEditor.getText(), lyricsEditor.getCaretPosition(), *stamp,

@@ -25,6 +25,11 @@ public:
     /** Copies every setting of the processor into the controls, without change notifications. */
     void refreshFromProcessor();
 
+    /** Refreshes the controls when the host has restored a state since they were last filled;
+        true when it had. Every write the panel makes to the processor asks this first, so that
+        a restore is never overwritten by the text it replaced. */
+    bool refreshIfRestored();
+
     /** Gives the lyric editor the processor's font, size and colours. */
     void applyFontSettings();
 
@@ -103,6 +108,9 @@ private:
 
     /** Edits the panel made to the lyric editor whose change reports have not yet arrived. */
     int pendingOwnEdits = 0;
+
+    /** The processor's count of restores when the controls were last filled from it. */
+    juce::uint32 restoresShown = 0;
 
     /** Pop-ups still open, closed with the panel so that none outlives the window. */
     std::vector<juce::Component::SafePointer<juce::CallOutBox>> openColourPickers;

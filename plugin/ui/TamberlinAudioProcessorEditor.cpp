@@ -4,8 +4,7 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
       editModeComponent (p),
-      displayModeComponent (p),
-      restoresShown (p.stateRestoreCount.load())
+      displayModeComponent (p)
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -45,12 +44,8 @@ void TamberlinAudioProcessorEditor::timerCallback()
 {
     // The host may restore a state on any thread; the panels re-read it here, on the message
     // thread, before the user's next keystroke can store stale text over it.
-    if (const auto restores = audioProcessor.stateRestoreCount.load(); restores != restoresShown)
-    {
-        restoresShown = restores;
-        editModeComponent.refreshFromProcessor();
+    if (editModeComponent.refreshIfRestored())
         displayModeComponent.repaint();
-    }
 
     if (modeSwitch.tick (hostWantsDisplay()))
     {

@@ -38,7 +38,6 @@ private:
     DisplayModeComponent displayModeComponent;
     HostActivity hostActivity;
     ModeSwitch modeSwitch;
-    juce::uint32 restoresShown = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)
 };

@@ -3,10 +3,12 @@
 
 #include "HostState.h"
 #include "MessageLoop.h"
+#include "TestTransport.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using tamberlin::test::deliverPendingMessages;
@@ -128,5 +130,85 @@ TEST_F (RestoreIntoOpenWindow, ARefusedOrUnchangingRestoreLeavesThePanelAlone)
         ASSERT_TRUE (runMessageLoopPastTimer (3 * ModeSwitch::tickMs)) << "a few of the window's ticks";
         EXPECT_EQ (panel().titleEditor.getText(), "being typed");
         EXPECT_EQ (processor->rawLyricText, "one old line");
+    }
+}
+
+TEST_F (RestoreIntoOpenWindow, AnEditRightAfterARestoreLeavesTheRestoredText)
+{
+    TamberlinAudioProcessor other;
+    other.rawLyricText = thirteenLines();
+    other.reparseLyrics();
+    const auto restored = HostState::savedBy (other);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (EditModeComponent&)> edit;
+    };
+
+    const Case cases[] = {
+        { "a keystroke in the lyrics", [] (EditModeComponent& panel) {
+             panel.lyricsEditor.moveCaretToEnd();
+             panel.lyricsEditor.insertTextAtCaret ("!");
+         } },
+        { "a song field edited", [] (EditModeComponent& panel) { panel.titleEditor.setText ("Typed Title", true); } },
+        { "Insert Time pressed", [] (EditModeComponent& panel) { panel.insertTimeButton.triggerClick(); } },
+    };
+
+    for (const auto onAnotherThread : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (onAnotherThread ? ", restored on another thread" : ""));
+            open();
+            tamberlin::test::TestTransport host { *processor };
+            host.set (true, 3.0);
+
+            // The edit is made after the restore and reported before the window's next tick.
+            restore (restored, onAnotherThread);
+            c.edit (panel());
+            ASSERT_TRUE (deliverPendingMessages());
+
+            EXPECT_EQ (processor->rawLyricText, thirteenLines()) << "the restore stays";
+            EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().lyricsEditor.getText() == thirteenLines(); }));
+            EXPECT_EQ (panel().titleEditor.getText(), "Restored");
+            editor.reset();
+        }
+    }
+}
+
+TEST_F (RestoreIntoOpenWindow, ARestoreWhileTheWindowIsBeingMadeIsShown)
+{
+    TamberlinAudioProcessor other;
+    other.rawLyricText = thirteenLines();
+    other.reparseLyrics();
+    const auto restored = HostState::savedBy (other);
+
+    // The restore lands at a different moment of the window's construction each round.
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE (round);
+        editor.reset();
+        processor = std::make_unique<TamberlinAudioProcessor>();
+        processor->rawLyricText = "one old line";
+        processor->reparseLyrics();
+
+        std::atomic<bool> started { false };
+        std::thread host ([&] {
+            while (! started)
+                std::this_thread::yield();
+
+            for (volatile int spin = 0; spin < round * 2000; ++spin)
+            {
+            }
+
+            processor->setStateInformation (restored.getData(), (int) restored.getSize());
+        });
+
+        started = true;
+        editor = std::make_unique<TamberlinAudioProcessorEditor> (*processor);
+        host.join();
+
+        EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().lyricsEditor.getText() == thirteenLines(); }));
     }
 }
