@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -29,17 +30,26 @@ bool keyIs (Utf8 key, Utf8 keyEnd, const char* expected) noexcept
     return key.getAddress() == keyEnd.getAddress();
 }
 
-/** Handles a song-information tag; returns false when the line is not one. */
-bool readTag (const char* begin, const char* end, ParsedLyrics& result)
+const char* const songInfoKeys[] = { "ti", "ar", "al" };
+
+struct Tag
+{
+    int key = 0;
+    const char* valueBegin = nullptr;
+    const char* valueEnd = nullptr;
+};
+
+/** A trimmed line read as a song-information tag, if it is one. */
+std::optional<Tag> readTag (const char* begin, const char* end)
 {
     if (end - begin < 2 || *begin != '[' || end[-1] != ']')
-        return false;
+        return {};
 
     const auto* innerEnd = end - 1;
     const auto* colon = std::find (begin + 1, innerEnd, ':');
 
     if (colon == innerEnd)
-        return false;
+        return {};
 
     Utf8 key (begin + 1), keyEnd (colon);
 
@@ -49,22 +59,15 @@ bool readTag (const char* begin, const char* end, ParsedLyrics& result)
     while (keyEnd.getAddress() > key.getAddress() && isWhitespace (*(keyEnd - 1)))
         --keyEnd;
 
-    juce::String* field = nullptr;
+    for (int i = 0; i < 3; ++i)
+        if (keyIs (key, keyEnd, songInfoKeys[i]))
+            return Tag { i, colon + 1, innerEnd };
 
-    if (keyIs (key, keyEnd, "ti"))
-        field = &result.title;
-    else if (keyIs (key, keyEnd, "ar"))
-        field = &result.artist;
-    else if (keyIs (key, keyEnd, "al"))
-        field = &result.album;
-    else
-        return false;
-
-    *field = juce::String (Utf8 (colon + 1), Utf8 (innerEnd));
-    return true;
+    return {};
 }
 
-void readLine (const char* begin, const char* end, ParsedLyrics& result)
+/** The line without the blanks around it. */
+std::pair<const char*, const char*> trimmed (const char* begin, const char* end)
 {
     Utf8 first (begin), last (end);
 
@@ -74,11 +77,22 @@ void readLine (const char* begin, const char* end, ParsedLyrics& result)
     while (last.getAddress() > first.getAddress() && isWhitespace (*(last - 1)))
         --last;
 
-    begin = first.getAddress();
-    end = last.getAddress();
+    return { first.getAddress(), last.getAddress() };
+}
 
-    if (begin == end || readTag (begin, end, result))
+void readLine (const char* lineBegin, const char* lineEnd, ParsedLyrics& result)
+{
+    const auto [begin, end] = trimmed (lineBegin, lineEnd);
+
+    if (begin == end)
         return;
+
+    if (const auto tag = readTag (begin, end))
+    {
+        juce::String* fields[] = { &result.title, &result.artist, &result.album };
+        *fields[tag->key] = juce::String (Utf8 (tag->valueBegin), Utf8 (tag->valueEnd));
+        return;
+    }
 
     if (! LrcTimeStamp::startsText (begin, (size_t) (end - begin)))
         return;
@@ -117,4 +131,15 @@ ParsedLyrics LyricParser::parse (const juce::String& text)
                [] (const LyricLine& a, const LyricLine& b) { return a.time < b.time; });
 
     return result;
+}
+
+juce::String LyricParser::songInfoKeyOf (const juce::String& line)
+{
+    const auto* bytes = line.toRawUTF8();
+    const auto [begin, end] = trimmed (bytes, bytes + std::strlen (bytes));
+
+    if (const auto tag = readTag (begin, end))
+        return songInfoKeys[tag->key];
+
+    return {};
 }

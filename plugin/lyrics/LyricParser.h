@@ -13,4 +13,8 @@ class LyricParser
 public:
     /** Parses the whole text; a pure function of it. */
     static ParsedLyrics parse (const juce::String& text);
+
+    /** The song-information key a line holds as parse() reads it: "ti", "ar" or "al", or empty
+        when parse() takes the line for no tag. */
+    static juce::String songInfoKeyOf (const juce::String& line);
 };

@@ -1,26 +1,24 @@
 #include "SongInfoTags.h"
 
+#include "LyricParser.h"
+
 juce::String SongInfoTags::withTagLine (const juce::String& text, const juce::String& tag, const juce::String& value)
 {
     juce::StringArray lines;
     lines.addLines (text);
 
-    const auto prefix = "[" + tag + ":";
-    const auto newLine = prefix + value + "]";
-    bool replaced = false;
+    const auto newLine = "[" + tag + ":" + value + "]";
+    const auto key = tag.toLowerCase();
 
-    for (auto& line : lines)
+    for (int i = lines.size(); --i >= 0;)
     {
-        if (line.trim().startsWithIgnoreCase (prefix))
+        if (LyricParser::songInfoKeyOf (lines[i]) == key)
         {
-            line = newLine;
-            replaced = true;
-            break;
+            lines.set (i, newLine);
+            return lines.joinIntoString ("\n");
         }
     }
 
-    if (! replaced)
-        lines.insert (0, newLine);
-
+    lines.insert (0, newLine);
     return lines.joinIntoString ("\n");
 }

@@ -286,6 +286,11 @@ void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, cons
     suppressTextChange = false;
 
     storeLyricText (text);
+
+    // The field holds what the parser now reads, an emptied field included, which the parse
+    // alone would leave at the old value.
+    auto& field = tag == "ti" ? processor.editableTitle : tag == "ar" ? processor.editableArtist : processor.editableAlbum;
+    field = value;
 }
 
 void EditModeComponent::replaceLyricEditorText (const juce::String& text)

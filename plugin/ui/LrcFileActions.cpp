@@ -87,6 +87,11 @@ void LrcFileActions::load (juce::File file)
         const juce::ScopedLock lock (processor.stateLock);
         processor.rawLyricText = *text;
         processor.reparseLyrics();
+
+        // The file's song information replaces the last song's, empty where the file has none.
+        processor.editableTitle = processor.parsedLyrics.title;
+        processor.editableArtist = processor.parsedLyrics.artist;
+        processor.editableAlbum = processor.parsedLyrics.album;
     }
 
     if (onLoaded)

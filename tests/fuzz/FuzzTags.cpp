@@ -1,7 +1,8 @@
-// Arbitrary lyric text and song-information value: the tag line is written exactly once, and
-// writing the same value again changes nothing.
+// Arbitrary lyric text and song-information value: the parser reads back exactly the value the
+// field wrote, writing it again changes nothing, and no other line changes.
 
 #include "FuzzSupport.h"
+#include "lyrics/LyricParser.h"
 #include "lyrics/SongInfoTags.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -11,8 +12,9 @@ using tamberlin::fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzedDataProvider provider (data, size);
+    const int which = provider.ConsumeIntegralInRange<int> (0, 2);
     const char* tags[] = { "ti", "ar", "al" };
-    const juce::String tag (tags[provider.ConsumeIntegralInRange<int> (0, 2)]);
+    const juce::String tag (tags[which]);
     const auto valueBytes = provider.ConsumeRandomLengthString (200);
     const auto textBytes = provider.ConsumeRemainingBytes<uint8_t>();
 
@@ -22,30 +24,36 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto text = tamberlin::fuzz::textFrom (textBytes.data(), textBytes.size());
 
     const auto once = SongInfoTags::withTagLine (text, tag, value);
-    const auto twice = SongInfoTags::withTagLine (once, tag, value);
+    const auto parsed = LyricParser::parse (once);
+    const juce::String readBack[] = { parsed.title, parsed.artist, parsed.album };
 
-    // The lines that start with this tag, before and after: the first is rewritten in place,
-    // or one is put first when there was none; no other is added, dropped or changed.
-    const auto tagLines = [prefix = "[" + tag + ":"] (const juce::String& lyrics) {
-        juce::StringArray lines, found;
-        lines.addLines (lyrics);
-
-        for (const auto& line : lines)
-            if (line.trim().startsWithIgnoreCase (prefix))
-                found.add (line);
-
-        return found;
-    };
-
-    const auto before = tagLines (text), after = tagLines (once);
-
-    require (once == twice, "writing the same value twice changes nothing");
+    require (readBack[which] == value, "the parser reads back exactly the value written");
+    require (SongInfoTags::withTagLine (once, tag, value) == once, "writing the same value twice changes nothing");
     require (! once.containsChar ('\r'), "line breaks become line feeds");
-    require (after.size() == juce::jmax (1, before.size()), "the tag line is written exactly once");
-    require (after[0] == "[" + tag + ":" + value + "]", "the first tag line holds the value");
 
-    for (int i = 1; i < after.size(); ++i)
-        require (after[i] == before[i], "later tag lines stay as they were");
+    // One line rewritten in place, or one put first; every other line as it was.
+    juce::StringArray before, after;
+    before.addLines (text);
+    after.addLines (once);
+    const auto written = "[" + tag + ":" + value + "]";
+
+    if (after.size() == before.size() + 1)
+    {
+        require (after[0] == written, "a new tag line goes first");
+        after.remove (0);
+        require (after == before, "and the others stay");
+    }
+    else
+    {
+        require (after.size() == before.size(), "no line is lost");
+        int changed = 0;
+
+        for (int i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changed += after[i] == written ? 1 : 100;
+
+        require (changed <= 1, "only the tag line changes");
+    }
 
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "lyrics/FontSizeEntry.h"
 #include "lyrics/LineStamper.h"
 #include "lyrics/LrcTimeStamp.h"
+#include "lyrics/LyricParser.h"
 #include "lyrics/SongInfoTags.h"
 #include "lyrics/TextChange.h"
 
@@ -17,7 +18,7 @@ juce::String visible (const juce::String& text)
 }
 } // namespace
 
-TEST (SongInfoTags, RewritesTheFirstTagLineOrPutsOneFirst)
+TEST (SongInfoTags, RewritesTheTagLineTheParserReadsOrPutsOneFirst)
 {
     struct Case
     {
@@ -32,11 +33,13 @@ TEST (SongInfoTags, RewritesTheFirstTagLineOrPutsOneFirst)
         { "a\n", "ti", "X", "[ti:X]\na\n" },
         { "a\r\nb\rc", "ar", "Me", "[ar:Me]\na\nb\nc" },
         { "  [TI:Old Title]  \nx", "ti", "New", "[ti:New]\nx" },
-        { "[ti:Old][00:01.00]la la\nx", "ti", "T", "[ti:T]\nx" },
-        { "[ti:Unfinished\nx", "ti", "T", "[ti:T]\nx" },
+        { "[ti:Old][00:01.00]la la\nx", "ti", "T", "[ti:T]\n[ti:Old][00:01.00]la la\nx" },
+        { "[ti:Unfinished\nx", "ti", "T", "[ti:T]\n[ti:Unfinished\nx" },
         { "[00:01.00][ti:Old]\nx", "ti", "T", "[ti:T]\n[00:01.00][ti:Old]\nx" },
-        { "[ti:A]\n[ti:B]", "ti", "C", "[ti:C]\n[ti:B]" },
-        { "[ ti :Old]", "ti", "New", "[ti:New]\n[ ti :Old]" },
+        { "[ti:A]\n[ti:B]", "ti", "C", "[ti:A]\n[ti:C]" },
+        { "[ti:A]\n[ti:B\n[ar:X]", "ti", "C", "[ti:C]\n[ti:B\n[ar:X]" },
+        { "[ ti :Old]", "ti", "New", "[ti:New]" },
+        { "[tix:Old]\n[t i:Old]", "ti", "New", "[ti:New]\n[tix:Old]\n[t i:Old]" },
         { "[ti:Old]", "ti", "", "[ti:]" },
         { "[ti:T]\n[al:A]", "ar", "Z", "[ar:Z]\n[ti:T]\n[al:A]" },
         { "[al:A]", "al", "x]:y", "[al:x]:y]" },
@@ -45,7 +48,12 @@ TEST (SongInfoTags, RewritesTheFirstTagLineOrPutsOneFirst)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (visible (c.before) + " / " + c.tag + " / " + c.value);
-        EXPECT_EQ (SongInfoTags::withTagLine (c.before, c.tag, c.value), c.after);
+        const auto after = SongInfoTags::withTagLine (c.before, c.tag, c.value);
+        EXPECT_EQ (after, c.after);
+
+        const auto parsed = LyricParser::parse (after);
+        const auto readBack = juce::String (c.tag) == "ti" ? parsed.title : juce::String (c.tag) == "ar" ? parsed.artist : parsed.album;
+        EXPECT_EQ (readBack, juce::String::fromUTF8 (c.value)) << "the parser reads back the value written";
     }
 }
 

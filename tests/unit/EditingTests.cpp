@@ -188,8 +188,10 @@ TEST_F (PanelFixture, SongFieldsRewriteTheirTagLines)
     const Case cases[] = {
         { "", "ti", "Song", "[ti:Song]", "Song" },
         { "a\r\nb\rc", "ar", "Me", "[ar:Me]\na\nb\nc", "" },
-        { "[ti:A]\n[ti:B]", "ti", "C", "[ti:C]\n[ti:B]", "B" },
-        { "[ti:Old]", "ti", "", "[ti:]", "Old" },
+        { "[ti:A]\n[ti:B]", "ti", "C", "[ti:A]\n[ti:C]", "C" },
+        { "[ti:Old]", "ti", "", "[ti:]", "" },
+        { "[ ti :Old]", "ti", "New", "[ti:New]", "New" },
+        { "[ti:X][00:01.00]words", "ti", "T", "[ti:T]\n[ti:X][00:01.00]words", "T" },
         { "[al:A]", "al", "x]:y", "[al:x]:y]", "" },
     };
 
@@ -208,6 +210,12 @@ TEST_F (PanelFixture, SongFieldsRewriteTheirTagLines)
         EXPECT_EQ (panel->lyricsEditor.getText(), c.after);
         EXPECT_EQ (field.getText(), c.typed) << "the field keeps what was typed";
         EXPECT_EQ (processor.editableTitle, c.titleAfter);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        TamberlinAudioProcessor reopened;
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (reopened.editableTitle, c.titleAfter) << "a project saved now reopens with the title shown";
     }
 }
 

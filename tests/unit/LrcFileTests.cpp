@@ -229,7 +229,7 @@ TEST_F (LrcFiles, LoadAsksFirstThenOpensTheChooserAndReadsTheFile)
     EXPECT_TRUE (runMessageLoopUntil ([this] { return processor.editableTitle == "Loaded"; }));
     EXPECT_EQ (processor.rawLyricText, "[ti:Loaded]\n[00:02.00]new line");
     EXPECT_EQ (panel().titleEditor.getText(), "Loaded");
-    EXPECT_EQ (panel().artistEditor.getText(), "Old Artist");
+    EXPECT_EQ (panel().artistEditor.getText(), "") << "the file names no artist";
     EXPECT_EQ (panel().lyricsEditor.getText(), processor.rawLyricText);
     ASSERT_EQ (processor.parsedLyrics.lines.size(), 1u);
 }
@@ -268,7 +268,7 @@ TEST_F (LrcFiles, ClosingTheWindowDuringTheQuestionOpensNothing)
     EXPECT_EQ (processor.editableTitle, "Previous");
 }
 
-TEST_F (LrcFiles, LoadingDecodesTheFileAndKeepsSongInformationTheFileLacks)
+TEST_F (LrcFiles, LoadingDecodesTheFileAndTakesItsSongInformation)
 {
     struct Case
     {
@@ -286,17 +286,17 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndKeepsSongInformationTheFileLacks)
     const char utf16beBare[] = "\0[\0t\0i\0:\x4e\x00\x67\x08\0]\0\n";
 
     const Case cases[] = {
-        { "empty file", {}, "", "Previous", "Old Artist" },
-        { "title only", bytes ("[ti:Only Title]\n"), "[ti:Only Title]\n", "Only Title", "Old Artist" },
-        { "CR LF kept", bytes ("[ar:Crlf]\r\n[00:01.00]a\r\n"), "[ar:Crlf]\r\n[00:01.00]a\r\n", "Previous", "Crlf" },
-        { "UTF-8 byte-order mark dropped", bytes ("\xef\xbb\xbf[ar:Bom]"), "[ar:Bom]", "Previous", "Bom" },
-        { "UTF-16 little-endian", bytes (utf16le, sizeof (utf16le) - 1), "[ti:Wide]", "Wide", "Old Artist" },
-        { "UTF-16 big-endian", bytes (utf16be, sizeof (utf16be) - 1), "[ti:Wide]", "Wide", "Old Artist" },
-        { "not UTF-8", bytes ("[ti:Caf\xe9]"), "[ti:Caf\xc3\xa9]", "Caf\xc3\xa9", "Old Artist" },
+        { "empty file", {}, "", "", "" },
+        { "title only", bytes ("[ti:Only Title]\n"), "[ti:Only Title]\n", "Only Title", "" },
+        { "CR LF kept", bytes ("[ar:Crlf]\r\n[00:01.00]a\r\n"), "[ar:Crlf]\r\n[00:01.00]a\r\n", "", "Crlf" },
+        { "UTF-8 byte-order mark dropped", bytes ("\xef\xbb\xbf[ar:Bom]"), "[ar:Bom]", "", "Bom" },
+        { "UTF-16 little-endian", bytes (utf16le, sizeof (utf16le) - 1), "[ti:Wide]", "Wide", "" },
+        { "UTF-16 big-endian", bytes (utf16be, sizeof (utf16be) - 1), "[ti:Wide]", "Wide", "" },
+        { "not UTF-8", bytes ("[ti:Caf\xe9]"), "[ti:Caf\xc3\xa9]", "Caf\xc3\xa9", "" },
         { "UTF-16 little-endian without a mark", bytes (utf16leBare, sizeof (utf16leBare) - 1), "[ti:\xe4\xb8\x80\xe6\x9c\x88]\n",
-          "\xe4\xb8\x80\xe6\x9c\x88", "Old Artist" },
+          "\xe4\xb8\x80\xe6\x9c\x88", "" },
         { "UTF-16 big-endian without a mark", bytes (utf16beBare, sizeof (utf16beBare) - 1), "[ti:\xe4\xb8\x80\xe6\x9c\x88]\n",
-          "\xe4\xb8\x80\xe6\x9c\x88", "Old Artist" },
+          "\xe4\xb8\x80\xe6\x9c\x88", "" },
     };
 
     for (const auto& c : cases)
@@ -310,6 +310,7 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndKeepsSongInformationTheFileLacks)
         EXPECT_EQ (processor.rawLyricText, juce::String::fromUTF8 (c.text));
         EXPECT_EQ (processor.editableTitle, juce::String::fromUTF8 (c.title));
         EXPECT_EQ (processor.editableArtist, c.artist);
+        EXPECT_EQ (processor.editableAlbum, "") << "the last song's album goes too";
         EXPECT_EQ (panel().titleEditor.getText(), juce::String::fromUTF8 (c.title));
         EXPECT_EQ (panel().artistEditor.getText(), c.artist);
         EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr);
