@@ -289,7 +289,8 @@ void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, cons
 
     // The field holds what the parser now reads, an emptied field included, which the parse
     // alone would leave at the old value.
-    auto& field = tag == "ti" ? processor.editableTitle : tag == "ar" ? processor.editableArtist : processor.editableAlbum;
+    auto& field = tag == "ti" ? processor.editableTitle : tag == "ar" ? processor.editableArtist
+                                                                      : processor.editableAlbum;
     field = value;
 }
 
