@@ -273,6 +273,50 @@ TEST_F (PanelFixture, InsertTimeStampsTheCaretsLine)
     }
 }
 
+TEST_F (PanelFixture, LinesAlreadyTypedAreStampedOneAfterAnother)
+{
+    // The ways of timing typed lines the README gives: while the song plays with "Hold Edit
+    // Mode" ticked, Delete after each press brings the next line up to the caret; with the
+    // transport stopped at each line, the down arrow moves on.
+    struct Case
+    {
+        const char* name;
+        bool hold;
+        juce::KeyPress next;
+        const char* after;
+    };
+
+    const Case cases[] = {
+        { "while playing", true, juce::KeyPress (juce::KeyPress::deleteKey), "[00:01.00]one\n[00:02.00]two\n[00:03.00]three\n" },
+        { "stopped at each line", false, juce::KeyPress (juce::KeyPress::downKey), "[00:01.00]one\n[00:02.00]two\n[00:03.00]three" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        startWith ("one\ntwo\nthree");
+        panel->holdEditModeToggle.setToggleState (c.hold, juce::dontSendNotification);
+        panel->lyricsEditor.setCaretPosition (0);
+
+        for (int line = 1; line <= 3; ++line)
+        {
+            playHead.set (c.hold, (double) line);
+            panel->insertTimeButton.triggerClick();
+            EXPECT_TRUE (deliverPendingMessages());
+
+            if (line < 3)
+            {
+                EXPECT_TRUE (panel->lyricsEditor.keyPressed (c.next));
+                EXPECT_TRUE (deliverPendingMessages());
+            }
+        }
+
+        EXPECT_EQ (processor.rawLyricText, c.after);
+        ASSERT_EQ (processor.parsedLyrics.lines.size(), 3u);
+        EXPECT_EQ (processor.parsedLyrics.lines[2].text, "three");
+    }
+}
+
 TEST_F (PanelFixture, InsertTimeIgnoresTheSelectionAndIsSavedAtOnce)
 {
     startWith ("one\ntwo");
