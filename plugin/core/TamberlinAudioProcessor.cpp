@@ -1,6 +1,5 @@
 #include "TamberlinAudioProcessor.h"
 
-#include "lyrics/LyricParser.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
 TamberlinAudioProcessor::TamberlinAudioProcessor()
@@ -64,48 +63,14 @@ void TamberlinAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void TamberlinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    StateCodec::Settings settings;
-
-    {
-        const juce::ScopedLock lock (stateLock);
-        settings = storedSettings();
-    }
-
-    StateCodec::write (settings, destData);
+    StateCodec::write (settings.read(), destData);
 }
 
 void TamberlinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Decoded before taking the lock: a long lyric text takes a while, and the window waits for it.
-    const auto restored = StateCodec::read (data, sizeInBytes);
-
-    if (! restored.has_value())
-        return;
-
-    const juce::ScopedLock lock (stateLock);
-    const auto before = storedSettings();
-    const auto after = restored->over (before);
-
-    rawLyricText = after.rawLyricText;
-    editableTitle = after.editableTitle;
-    editableArtist = after.editableArtist;
-    editableAlbum = after.editableAlbum;
-    fontFamily = after.fontFamily;
-    fontColour = after.fontColour;
-    editFontSize = after.editFontSize;
-    textEditorBackgroundColour = after.textEditorBackgroundColour;
-    displayBackgroundColour = after.displayBackgroundColour;
-
-    reparseLyrics();
-
-    if (storedSettings() != before)
-        ++stateRestoreCount;
-}
-
-StateCodec::Settings TamberlinAudioProcessor::storedSettings() const
-{
-    return { rawLyricText, editableTitle, editableArtist, editableAlbum, fontFamily, fontColour,
-             editFontSize, textEditorBackgroundColour, displayBackgroundColour };
+    // Decoded before the settings are locked: a long lyric text takes a while.
+    if (const auto restored = StateCodec::read (data, sizeInBytes))
+        settings.restore (*restored);
 }
 
 bool TamberlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -116,22 +81,6 @@ bool TamberlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
         return false;
 
     return layouts.getMainInputChannelSet() == output;
-}
-
-void TamberlinAudioProcessor::reparseLyrics()
-{
-    const juce::ScopedLock lock (stateLock);
-
-    parsedLyrics = LyricParser::parse (rawLyricText);
-
-    if (parsedLyrics.title.isNotEmpty())
-        editableTitle = parsedLyrics.title;
-
-    if (parsedLyrics.artist.isNotEmpty())
-        editableArtist = parsedLyrics.artist;
-
-    if (parsedLyrics.album.isNotEmpty())
-        editableAlbum = parsedLyrics.album;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

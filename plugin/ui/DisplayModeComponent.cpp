@@ -24,13 +24,12 @@ DisplayModeComponent::~DisplayModeComponent()
 
 void DisplayModeComponent::paint (juce::Graphics& g)
 {
-    const juce::ScopedLock lock (audioProcessor.stateLock);
-    g.fillAll (audioProcessor.displayBackgroundColour);
+    g.fillAll (audioProcessor.settings.read().displayBackgroundColour);
 }
 
 void DisplayModeComponent::resized()
 {
-    updateFonts();
+    updateFonts (audioProcessor.settings.read());
 
     const auto height = getHeight();
     const auto band = juce::jmin (juce::roundToInt (nextLineLabel.getFont().getHeight() * 1.8f), height);
@@ -57,17 +56,10 @@ void DisplayModeComponent::timerCallback()
     refreshFromProcessor();
 }
 
-void DisplayModeComponent::updateFonts()
+void DisplayModeComponent::updateFonts (const SettingsStore::Snapshot& settings)
 {
-    juce::String family;
-    juce::Colour colour;
-
-    {
-        const juce::ScopedLock lock (audioProcessor.stateLock);
-        family = audioProcessor.fontFamily;
-        colour = audioProcessor.fontColour;
-    }
-
+    const auto& family = settings.fontFamily;
+    const auto colour = settings.fontColour;
     const auto currentHeight = (float) getHeight() * currentLineHeightRatio;
     currentLineLabel.setFont (juce::Font (family, currentHeight, juce::Font::bold));
     nextLineLabel.setFont (juce::Font (family, currentHeight * nextLineScale, juce::Font::plain));
@@ -93,15 +85,13 @@ DisplayModeComponent::Lines DisplayModeComponent::linesAt (const std::vector<Lyr
 
 void DisplayModeComponent::refreshFromProcessor()
 {
-    updateFonts();
+    const auto settings = audioProcessor.settings.read();
+    updateFonts (settings);
 
     Lines lines;
 
     if (const auto time = audioProcessor.readTransport().usableTime())
-    {
-        const juce::ScopedLock lock (audioProcessor.stateLock);
-        lines = linesAt (audioProcessor.parsedLyrics.lines, *time);
-    }
+        lines = linesAt (settings.parsedLyrics->lines, *time);
 
     currentLineLabel.setText (lines.current, juce::dontSendNotification);
     nextLineLabel.setText (lines.next, juce::dontSendNotification);

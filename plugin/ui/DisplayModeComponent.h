@@ -24,7 +24,7 @@ public:
     void refreshFromProcessor();
 
     /** Applies the processor's typeface and colour at sizes that follow the panel's height. */
-    void updateFonts();
+    void updateFonts (const SettingsStore::Snapshot& settings);
 
     /** The lines to show for a time, from lines sorted by time. */
     struct Lines

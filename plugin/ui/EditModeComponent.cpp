@@ -7,7 +7,6 @@
 #include "lyrics/FontSizeEntry.h"
 #include "lyrics/LineStamper.h"
 #include "lyrics/LrcTimeStamp.h"
-#include "lyrics/SongInfoTags.h"
 #include "lyrics/TextChange.h"
 
 namespace
@@ -45,7 +44,7 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     addAndMakeVisible (lyricsEditor);
 
     fontCombo.setTextWhenNothingSelected ("Font");
-    fontCombo.onChange = [this] { store (processor.fontFamily, fontCombo.getText(), true); };
+    fontCombo.onChange = [this] { store (&StateCodec::Settings::fontFamily, fontCombo.getText(), true); };
     addAndMakeVisible (fontCombo);
 
     sizeCombo.setEditableText (true);
@@ -56,15 +55,15 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
 
     sizeCombo.onChange = [this] {
         if (const auto size = FontSizeEntry::read (sizeCombo.getText()))
-            store (processor.editFontSize, (float) *size, true);
+            store (&StateCodec::Settings::editFontSize, (float) *size, true);
     };
     addAndMakeVisible (sizeCombo);
 
     // The lyric editor shows the font colour and the text background; the display background
     // shows only in the display.
-    bindColourButton (fontColourButton, &TamberlinAudioProcessor::fontColour, true);
-    bindColourButton (textBackgroundButton, &TamberlinAudioProcessor::textEditorBackgroundColour, true);
-    bindColourButton (displayBackgroundButton, &TamberlinAudioProcessor::displayBackgroundColour, false);
+    bindColourButton (fontColourButton, &StateCodec::Settings::fontColour, true);
+    bindColourButton (textBackgroundButton, &StateCodec::Settings::textEditorBackgroundColour, true);
+    bindColourButton (displayBackgroundButton, &StateCodec::Settings::displayBackgroundColour, false);
 
     insertTimeButton.onClick = [this] { insertTimeButtonClicked(); };
     addAndMakeVisible (insertTimeButton);
@@ -91,33 +90,24 @@ EditModeComponent::~EditModeComponent()
 }
 
 template <typename Value>
-void EditModeComponent::store (Value& setting, const Value& value, bool restyleLyrics)
+void EditModeComponent::store (Value StateCodec::Settings::*setting, const Value& value, bool restyleLyrics)
 {
+    // A restore made since the panel last read the settings wins over the control's change.
+    if (! processor.settings.set (setting, value, restoresShown))
     {
-        const juce::ScopedLock lock (processor.stateLock);
-
-        if (refreshIfRestored())
-            return;
-
-        setting = value;
+        refreshFromProcessor();
+        return;
     }
 
     if (restyleLyrics)
         applyFontSettings();
 }
 
-void EditModeComponent::bindColourButton (juce::Button& button, juce::Colour TamberlinAudioProcessor::*setting, bool restyleLyrics)
+void EditModeComponent::bindColourButton (juce::Button& button, juce::Colour StateCodec::Settings::*setting, bool restyleLyrics)
 {
     button.onClick = [this, &button, setting, restyleLyrics] {
-        juce::Colour current;
-
-        {
-            const juce::ScopedLock lock (processor.stateLock);
-            current = processor.*setting;
-        }
-
-        showColourPicker (current, button, [this, setting, restyleLyrics] (juce::Colour colour) {
-            store (processor.*setting, colour, restyleLyrics);
+        showColourPicker (processor.settings.read().*setting, button, [this, setting, restyleLyrics] (juce::Colour colour) {
+            store (setting, colour, restyleLyrics);
         });
     };
 
@@ -196,31 +186,24 @@ void EditModeComponent::paint (juce::Graphics& g)
 
 void EditModeComponent::refreshFromProcessor()
 {
-    const juce::ScopedLock lock (processor.stateLock);
-
-    // Read with the settings under the same lock, so a restore on another thread is either
-    // shown now or counted as not yet shown.
-    restoresShown = processor.stateRestoreCount.load();
+    // A copy, so a host's state call never waits while the panel lists fonts or lays out text.
+    const auto settings = processor.settings.read();
+    restoresShown = settings.restores;
 
     suppressTextChange = true;
-    lyricsEditor.setText (processor.rawLyricText, false);
+    lyricsEditor.setText (settings.rawLyricText, false);
     suppressTextChange = false;
 
-    titleEditor.setText (processor.editableTitle, false);
-    artistEditor.setText (processor.editableArtist, false);
-    albumEditor.setText (processor.editableAlbum, false);
+    showSongFields (settings);
+    fontCombo.showFamily (settings.fontFamily);
+    sizeCombo.setText (FontSizeEntry::shownFor (settings.editFontSize), juce::dontSendNotification);
 
-    fontCombo.showFamily (processor.fontFamily);
-    sizeCombo.setText (FontSizeEntry::shownFor (processor.editFontSize), juce::dontSendNotification);
-
-    applyFontSettings();
+    applyFontSettings (settings);
 }
 
 bool EditModeComponent::refreshIfRestored()
 {
-    const juce::ScopedLock lock (processor.stateLock);
-
-    if (processor.stateRestoreCount.load() == restoresShown)
+    if (processor.settings.countRestores() == restoresShown)
         return false;
 
     refreshFromProcessor();
@@ -229,22 +212,25 @@ bool EditModeComponent::refreshIfRestored()
 
 void EditModeComponent::applyFontSettings()
 {
-    const juce::ScopedLock lock (processor.stateLock);
+    applyFontSettings (processor.settings.read());
+}
 
-    const juce::Font font (processor.fontFamily, FontSizeEntry::usableHeight (processor.editFontSize), juce::Font::plain);
-    lyricsEditor.setColour (juce::TextEditor::textColourId, processor.fontColour);
+void EditModeComponent::applyFontSettings (const SettingsStore::Snapshot& settings)
+{
+    const juce::Font font (settings.fontFamily, FontSizeEntry::usableHeight (settings.editFontSize), juce::Font::plain);
+    lyricsEditor.setColour (juce::TextEditor::textColourId, settings.fontColour);
     lyricsEditor.setFont (font);
     lyricsEditor.applyFontToAllText (font);
-    lyricsEditor.setColour (juce::TextEditor::backgroundColourId, processor.textEditorBackgroundColour);
+    lyricsEditor.setColour (juce::TextEditor::backgroundColourId, settings.textEditorBackgroundColour);
 
     repaint();
 }
 
-void EditModeComponent::storeLyricText (const juce::String& text)
+void EditModeComponent::showSongFields (const SettingsStore::Snapshot& settings)
 {
-    const juce::ScopedLock lock (processor.stateLock);
-    processor.rawLyricText = text;
-    processor.reparseLyrics();
+    titleEditor.setText (settings.editableTitle, false);
+    artistEditor.setText (settings.editableArtist, false);
+    albumEditor.setText (settings.editableAlbum, false);
 }
 
 void EditModeComponent::textEditorTextChanged (juce::TextEditor& editor)
@@ -258,40 +244,28 @@ void EditModeComponent::textEditorTextChanged (juce::TextEditor& editor)
         return;
     }
 
-    const juce::ScopedLock lock (processor.stateLock);
-
-    if (refreshIfRestored())
+    if (! processor.settings.setLyricText (lyricsEditor.getText(), restoresShown))
+    {
+        refreshFromProcessor();
         return;
-
-    storeLyricText (lyricsEditor.getText());
+    }
 
     suppressTextChange = true;
-    titleEditor.setText (processor.editableTitle, false);
-    artistEditor.setText (processor.editableArtist, false);
-    albumEditor.setText (processor.editableAlbum, false);
+    showSongFields (processor.settings.read());
     suppressTextChange = false;
 }
 
 void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, const juce::String& value)
 {
-    const juce::ScopedLock lock (processor.stateLock);
-
-    if (refreshIfRestored())
+    if (! processor.settings.setSongInfo (tag, value, restoresShown))
+    {
+        refreshFromProcessor();
         return;
-
-    const auto text = SongInfoTags::withTagLine (processor.rawLyricText, tag, value);
+    }
 
     suppressTextChange = true;
-    replaceLyricEditorText (text);
+    replaceLyricEditorText (processor.settings.read().rawLyricText);
     suppressTextChange = false;
-
-    storeLyricText (text);
-
-    // The field holds what the parser now reads, an emptied field included, which the parse
-    // alone would leave at the old value.
-    auto& field = tag == "ti" ? processor.editableTitle : tag == "ar" ? processor.editableArtist
-                                                                      : processor.editableAlbum;
-    field = value;
 }
 
 void EditModeComponent::replaceLyricEditorText (const juce::String& text)
@@ -336,16 +310,16 @@ void EditModeComponent::insertTimeButtonClicked()
     if (! stamp.has_value())
         return;
 
-    const juce::ScopedLock lock (processor.stateLock);
-
-    if (refreshIfRestored())
-        return;
-
     const auto stamped = LineStamper::stamp (lyricsEditor.getText(), lyricsEditor.getCaretPosition(), *stamp,
                                              holdEditModeToggle.getToggleState());
 
+    if (! processor.settings.setLyricText (stamped.text, restoresShown))
+    {
+        refreshFromProcessor();
+        return;
+    }
+
     lyricsEditor.setText (stamped.text, false);
-    storeLyricText (stamped.text);
     lyricsEditor.setCaretPosition (stamped.caret);
     lyricsEditor.grabKeyboardFocus();
 }

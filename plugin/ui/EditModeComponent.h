@@ -95,21 +95,22 @@ public:
     bool suppressTextChange = false;
 
 private:
-    void storeLyricText (const juce::String& text);
     void replaceLyricEditorText (const juce::String& text);
+    void applyFontSettings (const SettingsStore::Snapshot& settings);
+    void showSongFields (const SettingsStore::Snapshot& settings);
 
-    /** Stores a setting under the processor's lock; with `restyleLyrics`, applies the font
+    /** Stores a setting, unless a restore came first; with `restyleLyrics`, applies the font
         settings to the lyric editor. */
     template <typename Value>
-    void store (Value& setting, const Value& value, bool restyleLyrics);
+    void store (Value StateCodec::Settings::*setting, const Value& value, bool restyleLyrics);
 
     /** Makes a "Choose..." button open a colour pop-up for one of the processor's colours. */
-    void bindColourButton (juce::Button& button, juce::Colour TamberlinAudioProcessor::*setting, bool restyleLyrics);
+    void bindColourButton (juce::Button& button, juce::Colour StateCodec::Settings::*setting, bool restyleLyrics);
 
     /** Edits the panel made to the lyric editor whose change reports have not yet arrived. */
     int pendingOwnEdits = 0;
 
-    /** The processor's count of restores when the controls were last filled from it. */
+    /** The store's count of restores when the controls were last filled from it. */
     juce::uint32 restoresShown = 0;
 
     /** Pop-ups still open, closed with the panel so that none outlives the window. */

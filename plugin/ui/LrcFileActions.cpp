@@ -83,16 +83,7 @@ void LrcFileActions::load (juce::File file)
         return;
     }
 
-    {
-        const juce::ScopedLock lock (processor.stateLock);
-        processor.rawLyricText = *text;
-        processor.reparseLyrics();
-
-        // The file's song information replaces the last song's, empty where the file has none.
-        processor.editableTitle = processor.parsedLyrics.title;
-        processor.editableArtist = processor.parsedLyrics.artist;
-        processor.editableAlbum = processor.parsedLyrics.album;
-    }
+    processor.settings.loadLyricText (*text);
 
     if (onLoaded)
         onLoaded();
@@ -127,13 +118,6 @@ void LrcFileActions::save (juce::File chosen)
 
 void LrcFileActions::write (const juce::File& file)
 {
-    juce::String text;
-
-    {
-        const juce::ScopedLock lock (processor.stateLock);
-        text = processor.rawLyricText;
-    }
-
-    if (! LrcFile::write (file, text))
+    if (! LrcFile::write (file, processor.settings.read().rawLyricText))
         showFileWarning ("Save LRC File", "Couldn't write to \"" + file.getFullPathName() + "\".");
 }

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto& text = *read;
     TamberlinAudioProcessor loaded;
-    loaded.rawLyricText = text;
-    loaded.reparseLyrics();
+    loaded.settings.setLyricText (text);
 
     juce::MemoryBlock state;
     loaded.getStateInformation (state);
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     TamberlinAudioProcessor restored;
     restored.setStateInformation (state.getData(), (int) state.getSize());
 
-    require (restored.rawLyricText == text, "the loaded text survives the saved state");
-    require (restored.parsedLyrics.lines.size() == loaded.parsedLyrics.lines.size(), "and so do its lines");
+    require (restored.settings.read().rawLyricText == text, "the loaded text survives the saved state");
+    require (restored.settings.read().parsedLyrics->lines.size() == loaded.settings.read().parsedLyrics->lines.size(), "and so do its lines");
     return 0;
 }

@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     copy.getStateInformation (second);
 
     require (first == second, "a restored state saves and restores unchanged");
-    require (copy.rawLyricText == restored.rawLyricText, "the lyric text survives");
+    require (copy.settings.read().rawLyricText == restored.settings.read().rawLyricText, "the lyric text survives");
     return 0;
 }

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.getStateInformation (before);
 
     PlayHeadAt playHead;
-    const auto& lines = processor.parsedLyrics.lines;
+    const auto& lines = processor.settings.read().parsedLyrics->lines;
     playHead.seconds = lines.empty() ? 0.0 : lines[lines.size() / 2].time;
     processor.setPlayHead (&playHead);
 

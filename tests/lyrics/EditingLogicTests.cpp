@@ -52,7 +52,8 @@ TEST (SongInfoTags, RewritesTheTagLineTheParserReadsOrPutsOneFirst)
         EXPECT_EQ (after, c.after);
 
         const auto parsed = LyricParser::parse (after);
-        const auto readBack = juce::String (c.tag) == "ti" ? parsed.title : juce::String (c.tag) == "ar" ? parsed.artist : parsed.album;
+        const auto readBack = juce::String (c.tag) == "ti" ? parsed.title : juce::String (c.tag) == "ar" ? parsed.artist
+                                                                                                         : parsed.album;
         EXPECT_EQ (readBack, juce::String::fromUTF8 (c.value)) << "the parser reads back the value written";
     }
 }

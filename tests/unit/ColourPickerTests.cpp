@@ -47,9 +47,9 @@ struct ColourPicker : ::testing::Test
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             FAIL() << "this test needs an X display: run it under xvfb-run -a";
 
-        processor.fontColour = juce::Colour (0x80123456);
-        processor.textEditorBackgroundColour = juce::Colour (0xff010101);
-        processor.displayBackgroundColour = juce::Colour (0xff020202);
+        processor.settings.set (&StateCodec::Settings::fontColour, juce::Colour (0x80123456));
+        processor.settings.set (&StateCodec::Settings::textEditorBackgroundColour, juce::Colour (0xff010101));
+        processor.settings.set (&StateCodec::Settings::displayBackgroundColour, juce::Colour (0xff020202));
 
         editor = std::make_unique<TamberlinAudioProcessorEditor> (processor);
         editor->setTopLeftPosition (50, 50);
@@ -99,13 +99,13 @@ TEST_F (ColourPicker, OpensBesideItsButtonAndAppliesColoursLiveAndOpaque)
     EXPECT_FALSE (box->getBounds().contains (button.getCentre())) << "beside the button, not over it";
 
     pick (*box, juce::Colour (0x40ff0000));
-    EXPECT_EQ (processor.fontColour, juce::Colour (0xffff0000));
+    EXPECT_EQ (processor.settings.read().fontColour, juce::Colour (0xffff0000));
     EXPECT_EQ (panel().lyricsEditor.findColour (juce::TextEditor::textColourId), juce::Colour (0xffff0000));
 
     pick (*box, juce::Colour (0xff00ff00));
-    EXPECT_EQ (processor.fontColour, juce::Colour (0xff00ff00));
-    EXPECT_EQ (processor.textEditorBackgroundColour, juce::Colour (0xff010101));
-    EXPECT_EQ (processor.displayBackgroundColour, juce::Colour (0xff020202));
+    EXPECT_EQ (processor.settings.read().fontColour, juce::Colour (0xff00ff00));
+    EXPECT_EQ (processor.settings.read().textEditorBackgroundColour, juce::Colour (0xff010101));
+    EXPECT_EQ (processor.settings.read().displayBackgroundColour, juce::Colour (0xff020202));
 }
 
 TEST_F (ColourPicker, ClosingItUntouchedChangesNothing)
@@ -115,7 +115,7 @@ TEST_F (ColourPicker, ClosingItUntouchedChangesNothing)
 
     box->dismiss();
     ASSERT_TRUE (runMessageLoopUntil ([] { return openPopUps().empty(); }));
-    EXPECT_EQ (processor.fontColour, juce::Colour (0x80123456)) << "even a translucent colour stays as it was";
+    EXPECT_EQ (processor.settings.read().fontColour, juce::Colour (0x80123456)) << "even a translucent colour stays as it was";
 }
 
 TEST_F (ColourPicker, TwoPopUpsWriteOnlyTheirOwnSettings)
@@ -125,14 +125,14 @@ TEST_F (ColourPicker, TwoPopUpsWriteOnlyTheirOwnSettings)
     ASSERT_TRUE (textBackground != nullptr && displayBackground != nullptr);
 
     pick (*displayBackground, juce::Colour (0xff0000ff));
-    EXPECT_EQ (processor.displayBackgroundColour, juce::Colour (0xff0000ff));
-    EXPECT_EQ (processor.textEditorBackgroundColour, juce::Colour (0xff010101));
-    EXPECT_EQ (processor.fontColour, juce::Colour (0x80123456));
+    EXPECT_EQ (processor.settings.read().displayBackgroundColour, juce::Colour (0xff0000ff));
+    EXPECT_EQ (processor.settings.read().textEditorBackgroundColour, juce::Colour (0xff010101));
+    EXPECT_EQ (processor.settings.read().fontColour, juce::Colour (0x80123456));
 
     pick (*textBackground, juce::Colour (0xff00ffff));
-    EXPECT_EQ (processor.textEditorBackgroundColour, juce::Colour (0xff00ffff));
+    EXPECT_EQ (processor.settings.read().textEditorBackgroundColour, juce::Colour (0xff00ffff));
     EXPECT_EQ (panel().lyricsEditor.findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xff00ffff));
-    EXPECT_EQ (processor.displayBackgroundColour, juce::Colour (0xff0000ff));
+    EXPECT_EQ (processor.settings.read().displayBackgroundColour, juce::Colour (0xff0000ff));
 }
 
 TEST_F (ColourPicker, AChangeAfterTheWindowClosedReachesNothing)
@@ -147,6 +147,6 @@ TEST_F (ColourPicker, AChangeAfterTheWindowClosedReachesNothing)
     selector->setCurrentColour (juce::Colour (0xffabcdef));
     ASSERT_TRUE (deliverPendingMessages());
 
-    EXPECT_EQ (processor.fontColour, juce::Colour (0x80123456));
+    EXPECT_EQ (processor.settings.read().fontColour, juce::Colour (0x80123456));
     EXPECT_TRUE (runMessageLoopUntil ([] { return openPopUps().empty(); })) << "the pop-up closes with the window";
 }

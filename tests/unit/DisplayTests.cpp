@@ -47,8 +47,7 @@ TEST (Display, FindsTheCurrentAndNextLine)
 TEST (Display, ShowsNothingWithoutAUsableTime)
 {
     TamberlinAudioProcessor processor;
-    processor.rawLyricText = "[00:00.00]zero\n[00:01.00]one";
-    processor.reparseLyrics();
+    processor.settings.setLyricText ("[00:00.00]zero\n[00:01.00]one");
 
     TestTransport playHead { processor };
     DisplayModeComponent display (processor);
@@ -90,7 +89,7 @@ TEST (Display, ShowsNothingWithoutAUsableTime)
 TEST (Display, SizesItsFontsAndBandFromItsHeight)
 {
     TamberlinAudioProcessor processor;
-    processor.fontColour = juce::Colour (0x20abcdef);
+    processor.settings.set (&StateCodec::Settings::fontColour, juce::Colour (0x20abcdef));
     DisplayModeComponent display (processor);
 
     struct Case
@@ -115,7 +114,7 @@ TEST (Display, SizesItsFontsAndBandFromItsHeight)
     EXPECT_EQ (currentLabel (display).findColour (juce::Label::textColourId), juce::Colour (0x20abcdef));
     EXPECT_EQ (nextLabel (display).findColour (juce::Label::textColourId), juce::Colour (0x99abcdef)) << "dimmed, whatever the alpha";
 
-    processor.fontColour = juce::Colour (0xff102030);
+    processor.settings.set (&StateCodec::Settings::fontColour, juce::Colour (0xff102030));
     display.refreshFromProcessor();
     EXPECT_EQ (currentLabel (display).findColour (juce::Label::textColourId), juce::Colour (0xff102030));
     EXPECT_EQ (nextLabel (display).findColour (juce::Label::textColourId), juce::Colour (0x99102030));
@@ -124,7 +123,7 @@ TEST (Display, SizesItsFontsAndBandFromItsHeight)
 TEST (Display, PaintsTheProcessorsBackground)
 {
     TamberlinAudioProcessor processor;
-    processor.displayBackgroundColour = juce::Colour (0xff204060);
+    processor.settings.set (&StateCodec::Settings::displayBackgroundColour, juce::Colour (0xff204060));
     DisplayModeComponent display (processor);
     display.setSize (200, 150);
 

@@ -29,8 +29,7 @@ struct PanelFixture : ::testing::Test
     /** Puts a lyric text into the processor the way a restored project does, and rebuilds the panel. */
     void startWith (const juce::String& text)
     {
-        processor.rawLyricText = text;
-        processor.reparseLyrics();
+        processor.settings.setLyricText (text);
         panel = std::make_unique<EditModeComponent> (processor);
         panel->setSize (820, 670);
     }
@@ -47,20 +46,20 @@ struct PanelFixture : ::testing::Test
 TEST_F (PanelFixture, TypingReachesTheProcessorAndFillsTheSongFields)
 {
     type (panel->lyricsEditor, "[00:01.00]first line\n[ar:Some");
-    EXPECT_EQ (processor.rawLyricText, "[00:01.00]first line\n[ar:Some");
-    ASSERT_EQ (processor.parsedLyrics.lines.size(), 1u);
-    EXPECT_EQ (processor.parsedLyrics.lines[0].text, "first line");
+    EXPECT_EQ (processor.settings.read().rawLyricText, "[00:01.00]first line\n[ar:Some");
+    ASSERT_EQ (processor.settings.read().parsedLyrics->lines.size(), 1u);
+    EXPECT_EQ (processor.settings.read().parsedLyrics->lines[0].text, "first line");
     EXPECT_EQ (panel->artistEditor.getText(), "") << "not a tag until its bracket closes";
 
     type (panel->lyricsEditor, "one]");
     EXPECT_EQ (panel->artistEditor.getText(), "Someone");
-    EXPECT_EQ (processor.editableArtist, "Someone");
+    EXPECT_EQ (processor.settings.read().editableArtist, "Someone");
 
     panel->lyricsEditor.setText ("[00:01.00]first line", true);
     EXPECT_TRUE (deliverPendingMessages());
-    EXPECT_EQ (processor.rawLyricText, "[00:01.00]first line");
+    EXPECT_EQ (processor.settings.read().rawLyricText, "[00:01.00]first line");
     EXPECT_EQ (panel->artistEditor.getText(), "Someone") << "deleting the tag line leaves the field";
-    EXPECT_EQ (processor.editableArtist, "Someone");
+    EXPECT_EQ (processor.settings.read().editableArtist, "Someone");
 }
 
 TEST_F (PanelFixture, FontBoxListsAndSelectsTheStoredFamily)
@@ -85,7 +84,7 @@ TEST_F (PanelFixture, FontBoxListsAndSelectsTheStoredFamily)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.family);
-        processor.fontFamily = c.family;
+        processor.settings.set (&StateCodec::Settings::fontFamily, c.family);
         panel->refreshFromProcessor();
 
         auto& box = panel->fontCombo;
@@ -125,30 +124,30 @@ TEST_F (PanelFixture, SizeBoxTakesPositiveWholeNumbersWithinLimits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
-        processor.editFontSize = 16.0f;
+        processor.settings.set (&StateCodec::Settings::editFontSize, 16.0f);
         panel->sizeCombo.setText ("16", juce::dontSendNotification);
 
         panel->sizeCombo.setText (c.typed, juce::sendNotification);
         EXPECT_TRUE (deliverPendingMessages());
 
-        EXPECT_EQ (processor.editFontSize, c.stored);
+        EXPECT_EQ (processor.settings.read().editFontSize, c.stored);
         EXPECT_EQ (panel->lyricsEditor.getFont().getHeight(), c.stored);
     }
 
-    processor.editFontSize = 17.0f;
+    processor.settings.set (&StateCodec::Settings::editFontSize, 17.0f);
     panel->refreshFromProcessor();
     EXPECT_EQ (panel->sizeCombo.getText(), "17");
     EXPECT_EQ (panel->sizeCombo.getSelectedId(), 0);
 
-    processor.editFontSize = 16.9f;
+    processor.settings.set (&StateCodec::Settings::editFontSize, 16.9f);
     panel->refreshFromProcessor();
     EXPECT_EQ (panel->sizeCombo.getSelectedId(), 16) << "the shown size is truncated";
 }
 
 TEST_F (PanelFixture, ANewFontColourRecoloursTheTextAlreadyThere)
 {
-    processor.editFontSize = 40.0f;
-    processor.textEditorBackgroundColour = juce::Colours::black;
+    processor.settings.set (&StateCodec::Settings::editFontSize, 40.0f);
+    processor.settings.set (&StateCodec::Settings::textEditorBackgroundColour, juce::Colours::black);
     startWith ("MMMM WWWW");
 
     auto countNear = [this] (juce::Colour colour) {
@@ -166,7 +165,7 @@ TEST_F (PanelFixture, ANewFontColourRecoloursTheTextAlreadyThere)
 
     EXPECT_EQ (countNear (juce::Colours::red), 0);
 
-    processor.fontColour = juce::Colours::red;
+    processor.settings.set (&StateCodec::Settings::fontColour, juce::Colours::red);
     panel->applyFontSettings();
     EXPECT_GT (countNear (juce::Colours::red), 100);
     EXPECT_EQ (panel->lyricsEditor.findColour (juce::TextEditor::textColourId), juce::Colours::red);
@@ -198,7 +197,7 @@ TEST_F (PanelFixture, SongFieldsRewriteTheirTagLines)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.before).replace ("\n", "\\n").replace ("\r", "\\r") + " / " + c.field + " / " + c.typed);
-        processor.editableTitle = {};
+        processor.settings.set (&StateCodec::Settings::editableTitle, {});
         startWith (c.before);
 
         auto& field = juce::String (c.field) == "ti" ? panel->titleEditor : juce::String (c.field) == "ar" ? panel->artistEditor
@@ -206,16 +205,16 @@ TEST_F (PanelFixture, SongFieldsRewriteTheirTagLines)
         field.setText (c.typed, true);
         EXPECT_TRUE (deliverPendingMessages());
 
-        EXPECT_EQ (processor.rawLyricText, c.after);
+        EXPECT_EQ (processor.settings.read().rawLyricText, c.after);
         EXPECT_EQ (panel->lyricsEditor.getText(), c.after);
         EXPECT_EQ (field.getText(), c.typed) << "the field keeps what was typed";
-        EXPECT_EQ (processor.editableTitle, c.titleAfter);
+        EXPECT_EQ (processor.settings.read().editableTitle, c.titleAfter);
 
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         TamberlinAudioProcessor reopened;
         reopened.setStateInformation (state.getData(), (int) state.getSize());
-        EXPECT_EQ (reopened.editableTitle, c.titleAfter) << "a project saved now reopens with the title shown";
+        EXPECT_EQ (reopened.settings.read().editableTitle, c.titleAfter) << "a project saved now reopens with the title shown";
     }
 }
 
@@ -224,13 +223,13 @@ TEST_F (PanelFixture, TypingATitleKeyByKeyRewritesOneLine)
     for (const auto* expected : { "[ti:S]", "[ti:So]", "[ti:Son]", "[ti:Song]" })
     {
         type (panel->titleEditor, juce::String::charToString (juce::String (expected)[juce::String (expected).length() - 2]));
-        EXPECT_EQ (processor.rawLyricText, expected);
+        EXPECT_EQ (processor.settings.read().rawLyricText, expected);
     }
 
     type (panel->artistEditor, "Me");
-    EXPECT_EQ (processor.rawLyricText, "[ar:Me]\n[ti:Song]");
-    EXPECT_EQ (processor.editableTitle, "Song");
-    EXPECT_EQ (processor.editableArtist, "Me");
+    EXPECT_EQ (processor.settings.read().rawLyricText, "[ar:Me]\n[ti:Song]");
+    EXPECT_EQ (processor.settings.read().editableTitle, "Song");
+    EXPECT_EQ (processor.settings.read().editableArtist, "Me");
 }
 
 TEST_F (PanelFixture, InsertTimeStampsTheCaretsLine)
@@ -268,7 +267,7 @@ TEST_F (PanelFixture, InsertTimeStampsTheCaretsLine)
         EXPECT_TRUE (deliverPendingMessages());
 
         EXPECT_EQ (panel->lyricsEditor.getText(), c.after);
-        EXPECT_EQ (processor.rawLyricText, c.after);
+        EXPECT_EQ (processor.settings.read().rawLyricText, c.after);
         EXPECT_EQ (panel->lyricsEditor.getCaretPosition(), c.caretAfter);
     }
 }
@@ -311,9 +310,9 @@ TEST_F (PanelFixture, LinesAlreadyTypedAreStampedOneAfterAnother)
             }
         }
 
-        EXPECT_EQ (processor.rawLyricText, c.after);
-        ASSERT_EQ (processor.parsedLyrics.lines.size(), 3u);
-        EXPECT_EQ (processor.parsedLyrics.lines[2].text, "three");
+        EXPECT_EQ (processor.settings.read().rawLyricText, c.after);
+        ASSERT_EQ (processor.settings.read().parsedLyrics->lines.size(), 3u);
+        EXPECT_EQ (processor.settings.read().parsedLyrics->lines[2].text, "three");
     }
 }
 
@@ -326,14 +325,14 @@ TEST_F (PanelFixture, InsertTimeIgnoresTheSelectionAndIsSavedAtOnce)
     panel->insertTimeButton.triggerClick();
     EXPECT_TRUE (deliverPendingMessages());
 
-    EXPECT_EQ (processor.rawLyricText, "one\n[00:03.00]two") << "only the caret, at the selection's end, counts";
+    EXPECT_EQ (processor.settings.read().rawLyricText, "one\n[00:03.00]two") << "only the caret, at the selection's end, counts";
     EXPECT_TRUE (panel->lyricsEditor.getHighlightedRegion().isEmpty());
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     EXPECT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9).contains ("[00:03.00]two"));
-    ASSERT_EQ (processor.parsedLyrics.lines.size(), 1u);
-    EXPECT_EQ (processor.parsedLyrics.lines[0].time, 3.0);
+    ASSERT_EQ (processor.settings.read().parsedLyrics->lines.size(), 1u);
+    EXPECT_EQ (processor.settings.read().parsedLyrics->lines[0].time, 3.0);
 }
 
 TEST_F (PanelFixture, InsertTimeWithoutAUsableTimeChangesNothing)
@@ -371,7 +370,7 @@ TEST_F (PanelFixture, InsertTimeWithoutAUsableTimeChangesNothing)
         EXPECT_TRUE (deliverPendingMessages());
 
         EXPECT_EQ (panel->lyricsEditor.getText(), "line");
-        EXPECT_EQ (processor.rawLyricText, "line");
+        EXPECT_EQ (processor.settings.read().rawLyricText, "line");
         EXPECT_EQ (panel->lyricsEditor.getCaretPosition(), 2);
     }
 }

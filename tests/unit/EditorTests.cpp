@@ -143,8 +143,7 @@ TEST_F (EditorFixture, NoPlayHeadOrNoPositionCountsAsStopped)
 
 TEST_F (EditorFixture, FollowsTheHostWhileBypassedAndTakesAHostThatSendsNoBlocksAsStopped)
 {
-    processor.rawLyricText = "[00:01.00]first\n[00:05.00]second";
-    processor.reparseLyrics();
+    processor.settings.setLyricText ("[00:01.00]first\n[00:05.00]second");
     auto& current = tamberlin::test::childOfType<juce::Label> (display(), 0, 2);
 
     struct Case
@@ -197,8 +196,7 @@ TEST (HostActivity, TakesTheHostAsStoppedAfterHalfASecondWithoutBlocks)
 
 TEST_F (EditorFixture, PlayingWithoutATimeShowsTheDisplayWithEmptyLines)
 {
-    processor.rawLyricText = "[00:00.00]first\n[00:05.00]second";
-    processor.reparseLyrics();
+    processor.settings.setLyricText ("[00:00.00]first\n[00:05.00]second");
 
     playHead.set (true, {});
     ASSERT_TRUE (waitUntilShowing (true));

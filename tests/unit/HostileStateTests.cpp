@@ -41,21 +41,22 @@ Outcome restore (TamberlinAudioProcessor& p, const juce::MemoryBlock& block)
     return { (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0, peakResidentMegabytes() - peakBefore };
 }
 
-void makeDistinct (TamberlinAudioProcessor& p)
+juce::uint32 makeDistinct (TamberlinAudioProcessor& p)
 {
-    p.rawLyricText = "[00:01.00]kept";
-    p.editableTitle = "Kept";
-    p.fontFamily = "Kept Font";
-    p.fontColour = juce::Colour (0xff112233);
+    p.settings.setLyricText ("[00:01.00]kept");
+    p.settings.set (&StateCodec::Settings::editableTitle, "Kept");
+    p.settings.set (&StateCodec::Settings::fontFamily, "Kept Font");
+    p.settings.set (&StateCodec::Settings::fontColour, juce::Colour (0xff112233));
+    return p.settings.read().generation;
 }
 
-void expectUnchanged (const TamberlinAudioProcessor& p)
+void expectUnchanged (const TamberlinAudioProcessor& p, juce::uint32 generation)
 {
-    EXPECT_EQ (p.rawLyricText, "[00:01.00]kept");
-    EXPECT_EQ (p.editableTitle, "Kept");
-    EXPECT_EQ (p.fontFamily, "Kept Font");
-    EXPECT_EQ (p.fontColour, juce::Colour (0xff112233));
-    EXPECT_TRUE (p.parsedLyrics.lines.empty());
+    EXPECT_EQ (p.settings.read().rawLyricText, "[00:01.00]kept");
+    EXPECT_EQ (p.settings.read().editableTitle, "Kept");
+    EXPECT_EQ (p.settings.read().fontFamily, "Kept Font");
+    EXPECT_EQ (p.settings.read().fontColour, juce::Colour (0xff112233));
+    EXPECT_EQ (p.settings.read().generation, generation) << "nothing changed, not even the lyric model";
 }
 
 juce::String nested (int depth, bool closed)
@@ -102,10 +103,10 @@ TEST (HostileState, MalformedBlocksAreRefusedQuickly)
     {
         SCOPED_TRACE (name);
         TamberlinAudioProcessor p;
-        makeDistinct (p);
+        const auto generation = makeDistinct (p);
 
         const auto outcome = restore (p, block);
-        expectUnchanged (p);
+        expectUnchanged (p, generation);
         EXPECT_LT (outcome.seconds, hangSeconds);
         EXPECT_LT (outcome.peakGrowthMegabytes, 1024);
         std::cout << "[          ] " << name << ": " << outcome.seconds << " s, peak memory +" << outcome.peakGrowthMegabytes << " MB\n";
@@ -121,8 +122,8 @@ TEST (HostileState, DeepButWellFormedNestingIsReadWithoutRecursion)
 
     // A well-formed block is read like any other: its root has no attributes, so the texts become
     // empty and the settings without attributes keep their values.
-    EXPECT_EQ (p.rawLyricText, "");
-    EXPECT_EQ (p.fontFamily, "Kept Font");
+    EXPECT_EQ (p.settings.read().rawLyricText, "");
+    EXPECT_EQ (p.settings.read().fontFamily, "Kept Font");
     EXPECT_LT (outcome.seconds, hangSeconds);
 }
 
@@ -136,8 +137,8 @@ TEST (HostileState, AttributesOfSeveralMegabytesAreRestoredWhole)
                << "Gr\xc3\xbc\xc3\x9f & <" << random.nextInt() << ">\n";
 
     TamberlinAudioProcessor source;
-    source.rawLyricText = lyrics.toString();
-    source.editableAlbum = juce::String::repeatedString ("album ", 500000);
+    source.settings.setLyricText (lyrics.toString());
+    source.settings.set (&StateCodec::Settings::editableAlbum, juce::String::repeatedString ("album ", 500000));
 
     juce::MemoryBlock block;
     source.getStateInformation (block);
@@ -145,9 +146,9 @@ TEST (HostileState, AttributesOfSeveralMegabytesAreRestoredWhole)
     TamberlinAudioProcessor copy;
     const auto outcome = restore (copy, block);
 
-    EXPECT_EQ (copy.rawLyricText, source.rawLyricText);
-    EXPECT_EQ (copy.editableAlbum, source.editableAlbum);
-    EXPECT_GT (copy.parsedLyrics.lines.size(), 100000u);
+    EXPECT_EQ (copy.settings.read().rawLyricText, source.settings.read().rawLyricText);
+    EXPECT_EQ (copy.settings.read().editableAlbum, source.settings.read().editableAlbum);
+    EXPECT_GT (copy.settings.read().parsedLyrics->lines.size(), 100000u);
     EXPECT_LT (outcome.seconds, hangSeconds);
     std::cout << "[          ] " << block.getSize() / (1024 * 1024) << " MB state: " << outcome.seconds << " s\n";
 }

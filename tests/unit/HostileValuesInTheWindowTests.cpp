@@ -72,7 +72,7 @@ TEST (HostileValuesInTheWindow, OpenRefreshPaintAndRoundTrip)
         EXPECT_TRUE (HostState::savedBy (reopened) == saved) << "the stored value is kept as it was";
 
         TestTransport transport { processor };
-        const auto& lines = processor.parsedLyrics.lines;
+        const auto& lines = processor.settings.read().parsedLyrics->lines;
         transport.set (true, lines.empty() ? 1.0 : lines[lines.size() / 2].time);
 
         {

@@ -14,11 +14,11 @@ TEST (Integrity, RandomTextsSurviveTheSavedState)
     for (int round = 0; round < 10000; ++round)
     {
         TamberlinAudioProcessor source;
-        source.rawLyricText = randomText (random, 60);
-        source.editableTitle = randomText (random, 8);
-        source.editableArtist = randomText (random, 8);
-        source.editableAlbum = randomText (random, 8);
-        source.fontFamily = randomText (random, 5);
+        source.settings.setLyricText (randomText (random, 60));
+        source.settings.set (&StateCodec::Settings::editableTitle, randomText (random, 8));
+        source.settings.set (&StateCodec::Settings::editableArtist, randomText (random, 8));
+        source.settings.set (&StateCodec::Settings::editableAlbum, randomText (random, 8));
+        source.settings.set (&StateCodec::Settings::fontFamily, randomText (random, 5));
 
         juce::MemoryBlock block;
         source.getStateInformation (block);
@@ -27,14 +27,14 @@ TEST (Integrity, RandomTextsSurviveTheSavedState)
         copy.setStateInformation (block.getData(), (int) block.getSize());
 
         // Restoring lets non-empty song-information tags of the lyric text win over the fields.
-        const auto tags = LyricParser::parse (source.rawLyricText);
+        const auto tags = LyricParser::parse (source.settings.read().rawLyricText);
         auto fieldAfterRestore = [] (const juce::String& tag, const juce::String& field) { return tag.isNotEmpty() ? tag : field; };
 
-        ASSERT_EQ (copy.rawLyricText, source.rawLyricText) << "round " << round;
-        ASSERT_EQ (copy.editableTitle, fieldAfterRestore (tags.title, source.editableTitle)) << "round " << round;
-        ASSERT_EQ (copy.editableArtist, fieldAfterRestore (tags.artist, source.editableArtist)) << "round " << round;
-        ASSERT_EQ (copy.editableAlbum, fieldAfterRestore (tags.album, source.editableAlbum)) << "round " << round;
-        ASSERT_EQ (copy.fontFamily, source.fontFamily) << "round " << round;
+        ASSERT_EQ (copy.settings.read().rawLyricText, source.settings.read().rawLyricText) << "round " << round;
+        ASSERT_EQ (copy.settings.read().editableTitle, fieldAfterRestore (tags.title, source.settings.read().editableTitle)) << "round " << round;
+        ASSERT_EQ (copy.settings.read().editableArtist, fieldAfterRestore (tags.artist, source.settings.read().editableArtist)) << "round " << round;
+        ASSERT_EQ (copy.settings.read().editableAlbum, fieldAfterRestore (tags.album, source.settings.read().editableAlbum)) << "round " << round;
+        ASSERT_EQ (copy.settings.read().fontFamily, source.settings.read().fontFamily) << "round " << round;
     }
 }
 
@@ -74,13 +74,13 @@ TEST (Integrity, AFileWithOverlongUtf8SurvivesTheSavedState)
     EXPECT_EQ (text, juce::String::fromUTF8 ("[\xef\xbf\xbdx]\n[00:01.00]after /"));
 
     TamberlinAudioProcessor loaded;
-    loaded.rawLyricText = text;
+    loaded.settings.setLyricText (text);
     juce::MemoryBlock block;
     loaded.getStateInformation (block);
 
     TamberlinAudioProcessor restored;
     restored.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (restored.rawLyricText.getNumBytesAsUTF8(), text.getNumBytesAsUTF8());
-    ASSERT_EQ (restored.parsedLyrics.lines.size(), 1u);
-    EXPECT_EQ (restored.parsedLyrics.lines[0].text, "after /");
+    EXPECT_EQ (restored.settings.read().rawLyricText.getNumBytesAsUTF8(), text.getNumBytesAsUTF8());
+    ASSERT_EQ (restored.settings.read().parsedLyrics->lines.size(), 1u);
+    EXPECT_EQ (restored.settings.read().parsedLyrics->lines[0].text, "after /");
 }

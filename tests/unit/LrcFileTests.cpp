@@ -109,8 +109,7 @@ struct LrcFiles : ::testing::Test
         folder = folderHolder.getFile();
         ASSERT_TRUE (folder.createDirectory());
 
-        processor.rawLyricText = "[ti:Previous]\n[ar:Old Artist]\n[al:Old Album]\n[00:01.00]old";
-        processor.reparseLyrics();
+        processor.settings.setLyricText ("[ti:Previous]\n[ar:Old Artist]\n[al:Old Album]\n[00:01.00]old");
 
         editor = std::make_unique<TamberlinAudioProcessorEditor> (processor);
         panel().lrcFileActions.useNativeDialogs = false;
@@ -191,9 +190,9 @@ struct LrcFiles : ::testing::Test
 
     void expectPreviousSongUnchanged()
     {
-        EXPECT_EQ (processor.rawLyricText, "[ti:Previous]\n[ar:Old Artist]\n[al:Old Album]\n[00:01.00]old");
-        EXPECT_EQ (processor.editableTitle, "Previous");
-        EXPECT_EQ (panel().lyricsEditor.getText(), processor.rawLyricText);
+        EXPECT_EQ (processor.settings.read().rawLyricText, "[ti:Previous]\n[ar:Old Artist]\n[al:Old Album]\n[00:01.00]old");
+        EXPECT_EQ (processor.settings.read().editableTitle, "Previous");
+        EXPECT_EQ (panel().lyricsEditor.getText(), processor.settings.read().rawLyricText);
     }
 };
 } // namespace
@@ -226,12 +225,12 @@ TEST_F (LrcFiles, LoadAsksFirstThenOpensTheChooserAndReadsTheFile)
     browser->setFileName (file.getFileName());
     ASSERT_TRUE (click (*dialogHolding (browser), "Open"));
 
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return processor.editableTitle == "Loaded"; }));
-    EXPECT_EQ (processor.rawLyricText, "[ti:Loaded]\n[00:02.00]new line");
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return processor.settings.read().editableTitle == "Loaded"; }));
+    EXPECT_EQ (processor.settings.read().rawLyricText, "[ti:Loaded]\n[00:02.00]new line");
     EXPECT_EQ (panel().titleEditor.getText(), "Loaded");
     EXPECT_EQ (panel().artistEditor.getText(), "") << "the file names no artist";
-    EXPECT_EQ (panel().lyricsEditor.getText(), processor.rawLyricText);
-    ASSERT_EQ (processor.parsedLyrics.lines.size(), 1u);
+    EXPECT_EQ (panel().lyricsEditor.getText(), processor.settings.read().rawLyricText);
+    ASSERT_EQ (processor.settings.read().parsedLyrics->lines.size(), 1u);
 }
 
 TEST_F (LrcFiles, CancelOrADismissedChooserChangesNothing)
@@ -265,7 +264,7 @@ TEST_F (LrcFiles, ClosingTheWindowDuringTheQuestionOpensNothing)
     ASSERT_TRUE (click (*alert, "Load"));
 
     expectNoChooserOpens (question);
-    EXPECT_EQ (processor.editableTitle, "Previous");
+    EXPECT_EQ (processor.settings.read().editableTitle, "Previous");
 }
 
 TEST_F (LrcFiles, LoadingDecodesTheFileAndTakesItsSongInformation)
@@ -302,15 +301,14 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndTakesItsSongInformation)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        processor.rawLyricText = "[ti:Previous]\n[ar:Old Artist]";
-        processor.reparseLyrics();
+        processor.settings.setLyricText ("[ti:Previous]\n[ar:Old Artist]");
 
         panel().lrcFileActions.load (write ("case.lrc", c.content));
 
-        EXPECT_EQ (processor.rawLyricText, juce::String::fromUTF8 (c.text));
-        EXPECT_EQ (processor.editableTitle, juce::String::fromUTF8 (c.title));
-        EXPECT_EQ (processor.editableArtist, c.artist);
-        EXPECT_EQ (processor.editableAlbum, "") << "the last song's album goes too";
+        EXPECT_EQ (processor.settings.read().rawLyricText, juce::String::fromUTF8 (c.text));
+        EXPECT_EQ (processor.settings.read().editableTitle, juce::String::fromUTF8 (c.title));
+        EXPECT_EQ (processor.settings.read().editableArtist, c.artist);
+        EXPECT_EQ (processor.settings.read().editableAlbum, "") << "the last song's album goes too";
         EXPECT_EQ (panel().titleEditor.getText(), juce::String::fromUTF8 (c.title));
         EXPECT_EQ (panel().artistEditor.getText(), c.artist);
         EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr);
@@ -394,7 +392,7 @@ TEST_F (LrcFiles, SavingWritesUtf8WithCrLfAndNothingAdded)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        processor.rawLyricText = juce::String::fromUTF8 (c.text);
+        processor.settings.setLyricText (juce::String::fromUTF8 (c.text));
         const auto file = folder.getChildFile ("out.lrc");
         panel().lrcFileActions.save (file);
 
@@ -475,7 +473,7 @@ TEST_F (LrcFiles, AFailedSaveWarnsAndLeavesTheExistingFileIntact)
 TEST_F (LrcFiles, ASaveThatRunsOutOfSpaceWarnsAndLeavesTheExistingFileIntact)
 {
     const auto target = write ("full.lrc", bytes ("keep me"));
-    processor.rawLyricText = juce::String::repeatedString ("[00:01.00]a line that fills the disk\n", 2000);
+    processor.settings.setLyricText (juce::String::repeatedString ("[00:01.00]a line that fills the disk\n", 2000));
 
     {
         // The file size limit makes the write itself fail, as a full disk or a quota does, for
@@ -496,13 +494,13 @@ TEST_F (LrcFiles, SaveThenLoadGivesBackTheText)
 {
     const auto original = write ("original.lrc", bytes ("[ti:Round]\r\n[00:01.00]Gr\xc3\xbc\xc3\x9f\r\n[00:02.00]two"));
     panel().lrcFileActions.load (original);
-    const auto loaded = processor.rawLyricText;
+    const auto loaded = processor.settings.read().rawLyricText;
 
     const auto copy = folder.getChildFile ("copy.lrc");
     panel().lrcFileActions.save (copy);
-    processor.rawLyricText = "something else";
+    processor.settings.setLyricText ("something else");
     panel().lrcFileActions.load (copy);
 
-    EXPECT_EQ (processor.rawLyricText, loaded);
-    EXPECT_EQ (processor.rawLyricText, juce::String::fromUTF8 ("[ti:Round]\r\n[00:01.00]Gr\xc3\xbc\xc3\x9f\r\n[00:02.00]two"));
+    EXPECT_EQ (processor.settings.read().rawLyricText, loaded);
+    EXPECT_EQ (processor.settings.read().rawLyricText, juce::String::fromUTF8 ("[ti:Round]\r\n[00:01.00]Gr\xc3\xbc\xc3\x9f\r\n[00:02.00]two"));
 }

@@ -37,8 +37,7 @@ struct RestoreIntoOpenWindow : ::testing::Test
     {
         editor.reset();
         processor = std::make_unique<TamberlinAudioProcessor>();
-        processor->rawLyricText = "one old line";
-        processor->reparseLyrics();
+        processor->settings.setLyricText ("one old line");
         editor = std::make_unique<TamberlinAudioProcessorEditor> (*processor);
     }
 
@@ -68,11 +67,10 @@ struct RestoreIntoOpenWindow : ::testing::Test
 TEST_F (RestoreIntoOpenWindow, IsShownAtTheNextTickAndTheNextKeystrokeKeepsIt)
 {
     TamberlinAudioProcessor other;
-    other.rawLyricText = thirteenLines();
-    other.editableArtist = "Other Artist";
-    other.editFontSize = 24.0f;
-    other.fontColour = juce::Colour (0xff336699);
-    other.reparseLyrics();
+    other.settings.setLyricText (thirteenLines());
+    other.settings.set (&StateCodec::Settings::editableArtist, "Other Artist");
+    other.settings.set (&StateCodec::Settings::editFontSize, 24.0f);
+    other.settings.set (&StateCodec::Settings::fontColour, juce::Colour (0xff336699));
     const auto restored = HostState::savedBy (other);
 
     for (const auto onAnotherThread : { false, true })
@@ -92,13 +90,13 @@ TEST_F (RestoreIntoOpenWindow, IsShownAtTheNextTickAndTheNextKeystrokeKeepsIt)
         EXPECT_EQ (panel().lyricsEditor.findColour (juce::TextEditor::textColourId), juce::Colour (0xff336699));
 
         typeAtEnd ("!");
-        EXPECT_EQ (processor->rawLyricText, thirteenLines() + "!");
-        EXPECT_EQ (processor->parsedLyrics.lines.size(), 12u);
+        EXPECT_EQ (processor->settings.read().rawLyricText, thirteenLines() + "!");
+        EXPECT_EQ (processor->settings.read().parsedLyrics->lines.size(), 12u);
 
         TamberlinAudioProcessor reopened;
         const auto saved = HostState::savedBy (*processor);
         reopened.setStateInformation (saved.getData(), (int) saved.getSize());
-        EXPECT_EQ (reopened.rawLyricText, thirteenLines() + "!") << "the host saves the restored lyrics and the keystroke";
+        EXPECT_EQ (reopened.settings.read().rawLyricText, thirteenLines() + "!") << "the host saves the restored lyrics and the keystroke";
     }
 }
 
@@ -129,15 +127,14 @@ TEST_F (RestoreIntoOpenWindow, ARefusedOrUnchangingRestoreLeavesThePanelAlone)
         restore (c.block, false);
         ASSERT_TRUE (runMessageLoopPastTimer (3 * ModeSwitch::tickMs)) << "a few of the window's ticks";
         EXPECT_EQ (panel().titleEditor.getText(), "being typed");
-        EXPECT_EQ (processor->rawLyricText, "one old line");
+        EXPECT_EQ (processor->settings.read().rawLyricText, "one old line");
     }
 }
 
 TEST_F (RestoreIntoOpenWindow, AnEditRightAfterARestoreLeavesTheRestoredText)
 {
     TamberlinAudioProcessor other;
-    other.rawLyricText = thirteenLines();
-    other.reparseLyrics();
+    other.settings.setLyricText (thirteenLines());
     const auto restored = HostState::savedBy (other);
 
     struct Case
@@ -169,7 +166,7 @@ TEST_F (RestoreIntoOpenWindow, AnEditRightAfterARestoreLeavesTheRestoredText)
             c.edit (panel());
             ASSERT_TRUE (deliverPendingMessages());
 
-            EXPECT_EQ (processor->rawLyricText, thirteenLines()) << "the restore stays";
+            EXPECT_EQ (processor->settings.read().rawLyricText, thirteenLines()) << "the restore stays";
             EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().lyricsEditor.getText() == thirteenLines(); }));
             EXPECT_EQ (panel().titleEditor.getText(), "Restored");
             editor.reset();
@@ -180,8 +177,7 @@ TEST_F (RestoreIntoOpenWindow, AnEditRightAfterARestoreLeavesTheRestoredText)
 TEST_F (RestoreIntoOpenWindow, ARestoreWhileTheWindowIsBeingMadeIsShown)
 {
     TamberlinAudioProcessor other;
-    other.rawLyricText = thirteenLines();
-    other.reparseLyrics();
+    other.settings.setLyricText (thirteenLines());
     const auto restored = HostState::savedBy (other);
 
     // The restore lands at a different moment of the window's construction each round.
@@ -190,8 +186,7 @@ TEST_F (RestoreIntoOpenWindow, ARestoreWhileTheWindowIsBeingMadeIsShown)
         SCOPED_TRACE (round);
         editor.reset();
         processor = std::make_unique<TamberlinAudioProcessor>();
-        processor->rawLyricText = "one old line";
-        processor->reparseLyrics();
+        processor->settings.setLyricText ("one old line");
 
         std::atomic<bool> started { false };
         std::thread host ([&] {

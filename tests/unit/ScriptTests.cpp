@@ -106,8 +106,7 @@ struct ScriptFixture : ::testing::Test
     /** Shows `text` as the display's current line. */
     LyricLineLabel& showOnDisplay (const juce::String& text)
     {
-        processor.rawLyricText = "[00:01.00]" + text + "\n[00:02.00]next";
-        processor.reparseLyrics();
+        processor.settings.setLyricText ("[00:01.00]" + text + "\n[00:02.00]next");
         playHead.set (true, 1.5);
 
         auto& display = editor->getDisplayModeComponent();
@@ -252,7 +251,7 @@ TEST_F (ScriptFixture, AFamilyInAFontCollectionDrawsItsOwnGlyphs)
     auto& panel = editor->getEditModeComponent();
     panel.fontCombo.setText (family, juce::sendNotificationSync);
     EXPECT_GE (panel.fontCombo.getNumItems(), 1);
-    EXPECT_EQ (processor.fontFamily, family);
+    EXPECT_EQ (processor.settings.read().fontFamily, family);
 
     const auto text = utf8 ("[00:01.00]月光 moon 12");
     panel.lyricsEditor.setText (text, false);

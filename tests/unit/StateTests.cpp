@@ -28,33 +28,34 @@ void restore (TamberlinAudioProcessor& p, const juce::MemoryBlock& block)
     p.setStateInformation (block.getData(), (int) block.getSize());
 }
 
-/** A processor whose every member differs from the defaults, and whose lyric model is stale, so
-    that a restore that ran, or a re-parse, would show. */
-void makeDistinct (TamberlinAudioProcessor& p)
+/** Makes every setting differ from the defaults, so that a restore that ran would show, and
+    gives the settings' generation then, which any change at all advances. */
+juce::uint32 makeDistinct (TamberlinAudioProcessor& p)
 {
-    p.rawLyricText = "[00:01.00]kept";
-    p.editableTitle = "Kept Title";
-    p.editableArtist = "Kept Artist";
-    p.editableAlbum = "Kept Album";
-    p.fontFamily = "Kept Font";
-    p.fontColour = juce::Colour (0xff112233);
-    p.editFontSize = 23.0f;
-    p.textEditorBackgroundColour = juce::Colour (0xff445566);
-    p.displayBackgroundColour = juce::Colour (0xff778899);
+    p.settings.setLyricText ("[00:01.00]kept");
+    p.settings.set (&StateCodec::Settings::editableTitle, "Kept Title");
+    p.settings.set (&StateCodec::Settings::editableArtist, "Kept Artist");
+    p.settings.set (&StateCodec::Settings::editableAlbum, "Kept Album");
+    p.settings.set (&StateCodec::Settings::fontFamily, "Kept Font");
+    p.settings.set (&StateCodec::Settings::fontColour, juce::Colour (0xff112233));
+    p.settings.set (&StateCodec::Settings::editFontSize, 23.0f);
+    p.settings.set (&StateCodec::Settings::textEditorBackgroundColour, juce::Colour (0xff445566));
+    p.settings.set (&StateCodec::Settings::displayBackgroundColour, juce::Colour (0xff778899));
+    return p.settings.read().generation;
 }
 
-void expectDistinctUnchanged (const TamberlinAudioProcessor& p)
+void expectDistinctUnchanged (const TamberlinAudioProcessor& p, juce::uint32 generation)
 {
-    EXPECT_EQ (p.rawLyricText, "[00:01.00]kept");
-    EXPECT_EQ (p.editableTitle, "Kept Title");
-    EXPECT_EQ (p.editableArtist, "Kept Artist");
-    EXPECT_EQ (p.editableAlbum, "Kept Album");
-    EXPECT_EQ (p.fontFamily, "Kept Font");
-    EXPECT_EQ (p.fontColour, juce::Colour (0xff112233));
-    EXPECT_EQ (p.editFontSize, 23.0f);
-    EXPECT_EQ (p.textEditorBackgroundColour, juce::Colour (0xff445566));
-    EXPECT_EQ (p.displayBackgroundColour, juce::Colour (0xff778899));
-    EXPECT_TRUE (p.parsedLyrics.lines.empty()) << "a rejected block must not re-parse";
+    EXPECT_EQ (p.settings.read().rawLyricText, "[00:01.00]kept");
+    EXPECT_EQ (p.settings.read().editableTitle, "Kept Title");
+    EXPECT_EQ (p.settings.read().editableArtist, "Kept Artist");
+    EXPECT_EQ (p.settings.read().editableAlbum, "Kept Album");
+    EXPECT_EQ (p.settings.read().fontFamily, "Kept Font");
+    EXPECT_EQ (p.settings.read().fontColour, juce::Colour (0xff112233));
+    EXPECT_EQ (p.settings.read().editFontSize, 23.0f);
+    EXPECT_EQ (p.settings.read().textEditorBackgroundColour, juce::Colour (0xff445566));
+    EXPECT_EQ (p.settings.read().displayBackgroundColour, juce::Colour (0xff778899));
+    EXPECT_EQ (p.settings.read().generation, generation) << "a rejected block changes nothing, not even the lyric model";
 }
 
 const char* const allAttributes =
@@ -85,16 +86,16 @@ TEST (State, FreshInstanceWritesTheExactBlock)
 TEST (State, RoundTripKeepsEveryMemberAndRebuildsTheLyrics)
 {
     TamberlinAudioProcessor source;
-    source.rawLyricText = juce::String::fromUTF8 ("[00:01.00]Line one\r\n[00:02.50]\tTabbed & \"quoted\" <tag> ^caret `grave`\n"
-                                                  "[00:03.00]Gr\xc3\xbc\xc3\x9f\xc3\xa9 \xe2\x99\xaa \xf0\x9f\x8e\xa4\rlone CR");
-    source.editableTitle = juce::String::fromUTF8 ("T\xc3\xadtulo\nwith break");
-    source.editableArtist = "A & B <live>";
-    source.editableAlbum = "Tab\there ^ `";
-    source.fontFamily = juce::String::fromUTF8 ("Fira \xc3\x9cmlaut");
-    source.fontColour = juce::Colour (0x80a0b0c0);
-    source.editFontSize = 27.25f;
-    source.textEditorBackgroundColour = juce::Colour (0x00000000);
-    source.displayBackgroundColour = juce::Colour (0xff0000ff);
+    source.settings.setLyricText (juce::String::fromUTF8 ("[00:01.00]Line one\r\n[00:02.50]\tTabbed & \"quoted\" <tag> ^caret `grave`\n"
+                                                          "[00:03.00]Gr\xc3\xbc\xc3\x9f\xc3\xa9 \xe2\x99\xaa \xf0\x9f\x8e\xa4\rlone CR"));
+    source.settings.set (&StateCodec::Settings::editableTitle, juce::String::fromUTF8 ("T\xc3\xadtulo\nwith break"));
+    source.settings.set (&StateCodec::Settings::editableArtist, "A & B <live>");
+    source.settings.set (&StateCodec::Settings::editableAlbum, "Tab\there ^ `");
+    source.settings.set (&StateCodec::Settings::fontFamily, juce::String::fromUTF8 ("Fira \xc3\x9cmlaut"));
+    source.settings.set (&StateCodec::Settings::fontColour, juce::Colour (0x80a0b0c0));
+    source.settings.set (&StateCodec::Settings::editFontSize, 27.25f);
+    source.settings.set (&StateCodec::Settings::textEditorBackgroundColour, juce::Colour (0x00000000));
+    source.settings.set (&StateCodec::Settings::displayBackgroundColour, juce::Colour (0xff0000ff));
 
     const auto block = HostState::savedBy (source);
     const auto xml = xmlOf (block);
@@ -108,18 +109,18 @@ TEST (State, RoundTripKeepsEveryMemberAndRebuildsTheLyrics)
     TamberlinAudioProcessor copy;
     restore (copy, block);
 
-    EXPECT_EQ (copy.rawLyricText, source.rawLyricText);
-    EXPECT_EQ (copy.editableTitle, source.editableTitle);
-    EXPECT_EQ (copy.editableArtist, source.editableArtist);
-    EXPECT_EQ (copy.editableAlbum, source.editableAlbum);
-    EXPECT_EQ (copy.fontFamily, source.fontFamily);
-    EXPECT_EQ (copy.fontColour, source.fontColour);
-    EXPECT_EQ (copy.editFontSize, source.editFontSize);
-    EXPECT_EQ (copy.textEditorBackgroundColour, source.textEditorBackgroundColour);
-    EXPECT_EQ (copy.displayBackgroundColour, source.displayBackgroundColour);
+    EXPECT_EQ (copy.settings.read().rawLyricText, source.settings.read().rawLyricText);
+    EXPECT_EQ (copy.settings.read().editableTitle, source.settings.read().editableTitle);
+    EXPECT_EQ (copy.settings.read().editableArtist, source.settings.read().editableArtist);
+    EXPECT_EQ (copy.settings.read().editableAlbum, source.settings.read().editableAlbum);
+    EXPECT_EQ (copy.settings.read().fontFamily, source.settings.read().fontFamily);
+    EXPECT_EQ (copy.settings.read().fontColour, source.settings.read().fontColour);
+    EXPECT_EQ (copy.settings.read().editFontSize, source.settings.read().editFontSize);
+    EXPECT_EQ (copy.settings.read().textEditorBackgroundColour, source.settings.read().textEditorBackgroundColour);
+    EXPECT_EQ (copy.settings.read().displayBackgroundColour, source.settings.read().displayBackgroundColour);
 
-    ASSERT_EQ (copy.parsedLyrics.lines.size(), 3u);
-    EXPECT_EQ (copy.parsedLyrics.lines[1].text, "\tTabbed & \"quoted\" <tag> ^caret `grave`");
+    ASSERT_EQ (copy.settings.read().parsedLyrics->lines.size(), 3u);
+    EXPECT_EQ (copy.settings.read().parsedLyrics->lines[1].text, "\tTabbed & \"quoted\" <tag> ^caret `grave`");
     EXPECT_EQ (HostState::savedBy (copy), block);
 }
 
@@ -169,15 +170,15 @@ TEST (State, UnreadableBlocksChangeNothing)
     {
         SCOPED_TRACE (c.name + juce::String (" of ") + juce::String ((int) c.block.getSize()) + " bytes");
         TamberlinAudioProcessor p;
-        makeDistinct (p);
+        const auto generation = makeDistinct (p);
         restore (p, c.block);
-        expectDistinctUnchanged (p);
+        expectDistinctUnchanged (p, generation);
     }
 
     TamberlinAudioProcessor p;
-    makeDistinct (p);
+    const auto generation = makeDistinct (p);
     p.setStateInformation (nullptr, 0);
-    expectDistinctUnchanged (p);
+    expectDistinctUnchanged (p, generation);
 }
 
 TEST (State, ToleratedBlocksAreRead)
@@ -188,17 +189,17 @@ TEST (State, ToleratedBlocksAreRead)
     const auto xml = "<TamberlinState " + juce::String (allAttributes) + "/>";
     restore (p, blockWithText (xml, 1000000));
 
-    EXPECT_EQ (p.rawLyricText, "[ti:T]\n[00:02.00]two") << "a length field past the block reads what is there";
-    EXPECT_EQ (p.editableTitle, "T") << "the title tag wins over the saved title";
-    EXPECT_EQ (p.fontFamily, "Serif");
-    EXPECT_EQ (p.editFontSize, 20.5f);
-    EXPECT_EQ (p.displayBackgroundColour, juce::Colour (0xff070809));
-    ASSERT_EQ (p.parsedLyrics.lines.size(), 1u);
+    EXPECT_EQ (p.settings.read().rawLyricText, "[ti:T]\n[00:02.00]two") << "a length field past the block reads what is there";
+    EXPECT_EQ (p.settings.read().editableTitle, "T") << "the title tag wins over the saved title";
+    EXPECT_EQ (p.settings.read().fontFamily, "Serif");
+    EXPECT_EQ (p.settings.read().editFontSize, 20.5f);
+    EXPECT_EQ (p.settings.read().displayBackgroundColour, juce::Colour (0xff070809));
+    ASSERT_EQ (p.settings.read().parsedLyrics->lines.size(), 1u);
 
     TamberlinAudioProcessor other;
     restore (other, blockWithText ("<SomethingElse " + juce::String (allAttributes) + "><child/></SomethingElse>"));
-    EXPECT_EQ (other.editableArtist, "Artist") << "any root element is read";
-    EXPECT_EQ (other.fontColour, juce::Colour (0xff010203));
+    EXPECT_EQ (other.settings.read().editableArtist, "Artist") << "any root element is read";
+    EXPECT_EQ (other.settings.read().fontColour, juce::Colour (0xff010203));
 }
 
 TEST (State, MissingAttributesFollowTheirOwnRule)
@@ -207,16 +208,16 @@ TEST (State, MissingAttributesFollowTheirOwnRule)
     makeDistinct (p);
     restore (p, blockWithText ("<TamberlinState/>"));
 
-    EXPECT_EQ (p.rawLyricText, "");
-    EXPECT_TRUE (p.parsedLyrics.lines.empty());
-    EXPECT_EQ (p.editableTitle, "");
-    EXPECT_EQ (p.editableArtist, "");
-    EXPECT_EQ (p.editableAlbum, "");
-    EXPECT_EQ (p.fontFamily, "Kept Font");
-    EXPECT_EQ (p.fontColour, juce::Colour (0xff112233));
-    EXPECT_EQ (p.editFontSize, 23.0f);
-    EXPECT_EQ (p.textEditorBackgroundColour, juce::Colour (0xff445566));
-    EXPECT_EQ (p.displayBackgroundColour, juce::Colour (0xff778899));
+    EXPECT_EQ (p.settings.read().rawLyricText, "");
+    EXPECT_TRUE (p.settings.read().parsedLyrics->lines.empty());
+    EXPECT_EQ (p.settings.read().editableTitle, "");
+    EXPECT_EQ (p.settings.read().editableArtist, "");
+    EXPECT_EQ (p.settings.read().editableAlbum, "");
+    EXPECT_EQ (p.settings.read().fontFamily, "Kept Font");
+    EXPECT_EQ (p.settings.read().fontColour, juce::Colour (0xff112233));
+    EXPECT_EQ (p.settings.read().editFontSize, 23.0f);
+    EXPECT_EQ (p.settings.read().textEditorBackgroundColour, juce::Colour (0xff445566));
+    EXPECT_EQ (p.settings.read().displayBackgroundColour, juce::Colour (0xff778899));
 }
 
 TEST (State, ValuesAreReadAsTheirTextSays)
@@ -250,10 +251,10 @@ TEST (State, ValuesAreReadAsTheirTextSays)
                                    + "\" textEditorBackgroundColour=\"" + c.colourText
                                    + "\" displayBackgroundColour=\"" + c.colourText
                                    + "\" editFontSize=\"" + c.sizeText + "\"/>"));
-        EXPECT_EQ (p.fontColour.getARGB(), c.colour);
-        EXPECT_EQ (p.textEditorBackgroundColour.getARGB(), c.colour);
-        EXPECT_EQ (p.displayBackgroundColour.getARGB(), c.colour);
-        EXPECT_EQ (p.editFontSize, c.size);
+        EXPECT_EQ (p.settings.read().fontColour.getARGB(), c.colour);
+        EXPECT_EQ (p.settings.read().textEditorBackgroundColour.getARGB(), c.colour);
+        EXPECT_EQ (p.settings.read().displayBackgroundColour.getARGB(), c.colour);
+        EXPECT_EQ (p.settings.read().editFontSize, c.size);
     }
 }
 
@@ -278,7 +279,7 @@ TEST (State, SongInformationTagsOverrideTheSavedFieldsOnlyWhenNotEmpty)
         TamberlinAudioProcessor p;
         restore (p, blockWithText (juce::String ("<TamberlinState rawLyricText=\"") + c.lyrics
                                    + "\" editableTitle=\"Saved\" editableArtist=\"Saved Artist\"/>"));
-        EXPECT_EQ (p.editableTitle, c.expectedTitle);
-        EXPECT_EQ (p.editableArtist, "Saved Artist");
+        EXPECT_EQ (p.settings.read().editableTitle, c.expectedTitle);
+        EXPECT_EQ (p.settings.read().editableArtist, "Saved Artist");
     }
 }

@@ -1,6 +1,6 @@
 // A host may save and restore the state on a thread of its own while the user edits, and the
-// window's timer shows each restore. Built with ThreadSanitizer, this shows that the processor's
-// lock keeps the two apart.
+// window's timer shows each restore. Built with ThreadSanitizer, this shows that the settings'
+// store keeps the two apart.
 
 #include "TestTransport.h"
 #include "lyrics/LyricParser.h"
@@ -60,8 +60,8 @@ TEST (ThreadedState, StateCallsFromAnotherThreadWhileTheUserEdits)
 
     EXPECT_GT (stateCalls.load(), 10);
 
-    const juce::ScopedLock lock (processor.stateLock);
-    EXPECT_EQ (processor.parsedLyrics.lines.size(), LyricParser::parse (processor.rawLyricText).lines.size())
+    const auto settings = processor.settings.read();
+    EXPECT_EQ (settings.parsedLyrics->lines.size(), LyricParser::parse (settings.rawLyricText).lines.size())
         << "the lyric model matches its text";
 }
 
@@ -70,8 +70,7 @@ TEST (ThreadedState, OpeningAndClosingTheEditorLeavesNothingBehind)
     for (int instance = 0; instance < 4; ++instance)
     {
         TamberlinAudioProcessor processor;
-        processor.rawLyricText = "[ti:Leak]\n[00:01.00]check";
-        processor.reparseLyrics();
+        processor.settings.setLyricText ("[ti:Leak]\n[00:01.00]check");
 
         for (int cycle = 0; cycle < 100; ++cycle)
         {

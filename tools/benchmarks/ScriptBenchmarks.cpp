@@ -57,8 +57,7 @@ void displayTickShapedLineUnchanged (benchmark::State& state)
     PlayHeadAt playHead;
     playHead.seconds = 1.5;
     processor.setPlayHead (&playHead);
-    processor.rawLyricText = "[00:01.00]" + mixedLine (0) + "\n[00:02.00]" + mixedLine (1);
-    processor.reparseLyrics();
+    processor.settings.setLyricText ("[00:01.00]" + mixedLine (0) + "\n[00:02.00]" + mixedLine (1));
 
     DisplayModeComponent display (processor);
     display.setSize (820, 670);
@@ -115,8 +114,7 @@ BENCHMARK (displayLineLayoutMixedScripts)->Unit (benchmark::kMillisecond);
 void openEditorChineseSong (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;
-    processor.rawLyricText = chineseSong ((int) state.range (0));
-    processor.reparseLyrics();
+    processor.settings.setLyricText (chineseSong ((int) state.range (0)));
 
     for (auto _ : state)
     {

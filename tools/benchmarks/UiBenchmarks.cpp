@@ -32,8 +32,7 @@ void displayTickWithNothingToChange (benchmark::State& state)
     TamberlinAudioProcessor processor;
     FixedPlayHead playHead;
     processor.setPlayHead (&playHead);
-    processor.rawLyricText = makeLyrics (80);
-    processor.reparseLyrics();
+    processor.settings.setLyricText (makeLyrics (80));
 
     DisplayModeComponent display (processor);
     display.setSize (820, 670);
@@ -74,8 +73,7 @@ BENCHMARK (displayFontsAlone)->Unit (benchmark::kMicrosecond);
 void openEditor (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;
-    processor.rawLyricText = makeLyrics (80);
-    processor.reparseLyrics();
+    processor.settings.setLyricText (makeLyrics (80));
 
     for (auto _ : state)
         TamberlinAudioProcessorEditor editor (processor);
@@ -86,8 +84,7 @@ BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 void lyricKeystroke (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;
-    processor.rawLyricText = makeLyrics ((int) state.range (0));
-    processor.reparseLyrics();
+    processor.settings.setLyricText (makeLyrics ((int) state.range (0)));
 
     EditModeComponent panel (processor);
     panel.setSize (820, 670);
@@ -114,8 +111,7 @@ BENCHMARK (lyricKeystroke)->Arg (80)->Arg (2000)->Unit (benchmark::kMicrosecond)
 void titleKeystroke (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;
-    processor.rawLyricText = makeLyrics ((int) state.range (0));
-    processor.reparseLyrics();
+    processor.settings.setLyricText (makeLyrics ((int) state.range (0)));
 
     EditModeComponent panel (processor);
     panel.setSize (820, 670);
@@ -153,7 +149,7 @@ BENCHMARK (textEditorSetText)->Unit (benchmark::kMillisecond);
 void textEditorInsertCharacter (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;
-    processor.rawLyricText = makeLyrics (2000);
+    processor.settings.setLyricText (makeLyrics (2000));
     EditModeComponent panel (processor);
     panel.setSize (820, 670);
 
