@@ -26,8 +26,9 @@ public:
     void refreshFromProcessor();
 
     /** Refreshes the controls when the host has restored a state since they were last filled;
-        true when it had. Every write the panel makes to the processor asks this first, so that
-        a restore is never overwritten by the text it replaced. */
+        true when it had. The window asks on every tick. The panel's own changes carry the count
+        of restores it has shown, and the store refuses them after another restore, so that a
+        restore is never overwritten by the text it replaced; the panel then refreshes instead. */
     bool refreshIfRestored();
 
     /** Gives the lyric editor the processor's font, size and colours. */
