@@ -2,6 +2,8 @@
 
 #include "XmlReference.h"
 
+#include <set>
+
 namespace
 {
 bool isSpace (juce::juce_wchar c) noexcept
@@ -197,7 +199,8 @@ private:
         if (keep)
             root.name = tagName;
 
-        juce::StringArray attributeNames;
+        // A set: a hostile state may give an element a hundred thousand attributes.
+        std::set<juce::String> attributeNames;
 
         for (;;)
         {
@@ -221,10 +224,9 @@ private:
 
             juce::String attributeName;
 
-            if (! hadSpace || ! name (attributeName) || attributeNames.contains (attributeName))
+            if (! hadSpace || ! name (attributeName) || ! attributeNames.insert (attributeName).second)
                 return false;
 
-            attributeNames.add (attributeName);
             skipSpaces();
 
             if (*p != '=')

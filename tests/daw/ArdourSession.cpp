@@ -165,7 +165,10 @@ ArdourSession::~ArdourSession()
 
 ArdourSession::Run ArdourSession::runArdour (const juce::StringArray& command) const
 {
-    juce::StringArray withEnvironment { "env", "HOME=" + home.getFullPathName(), "LV2_PATH=" + lv2Folder.getFullPathName(),
+    // Ardour prints a great deal, so its output is read as it comes, which ends only when Ardour
+    // does: timeout(1) ends it at the ceiling, and kills it if it will not end.
+    juce::StringArray withEnvironment { "timeout", "--kill-after=10", juce::String (ceilingMs / 1000),
+                                        "env", "HOME=" + home.getFullPathName(), "LV2_PATH=" + lv2Folder.getFullPathName(),
                                         "LD_LIBRARY_PATH=/usr/lib/ardour7" };
     withEnvironment.addArray (command);
 

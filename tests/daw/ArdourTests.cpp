@@ -41,8 +41,14 @@ TEST_P (Ardour, PlaysThroughSavesAndRestoresTheLyrics)
     ASSERT_TRUE (created.succeeded) << created.output;
     EXPECT_GE (created.number ("samples checked"), 2 * 3 * 48000) << "three seconds of stereo audio reached the probe\n"
                                                                   << created.output;
-    EXPECT_EQ (created.number ("samples changed"), 0) << "audio passes through bit for bit\n"
-                                                      << created.output;
+    // Bit for bit: whatever differs after the plug-in differed already in what it was given,
+    // which is at most the one cycle Ardour sometimes starts without the writer's signal.
+    EXPECT_EQ (created.number ("samples changed"), created.number ("samples changed before Tamberlin"))
+        << "audio passes through bit for bit\n"
+        << created.output;
+    EXPECT_EQ (created.number ("first changed cycle"), created.number ("first changed cycle before Tamberlin")) << created.output;
+    EXPECT_LE (created.number ("samples changed before Tamberlin"), 2 * 1024) << "one stereo cycle of Ardour's Dummy back end at most\n"
+                                                                              << created.output;
 
     const auto saved = xmlOf (session.readPluginBlock());
     ASSERT_NE (saved, nullptr) << "Ardour saved the plug-in's state";

@@ -1,6 +1,7 @@
 -- ardour7-lua create-session.lua FOLDER NAME PLUGIN_TYPE (VST3 or LV2)
--- Creates a session with one stereo track holding Tamberlin between two probes, rolls the
--- transport for three seconds of audio, stops, saves and closes it. Prints what it saw.
+-- Creates a session with one stereo track holding Tamberlin between probes (one that writes a
+-- known signal, one that checks it before Tamberlin and one after), rolls the transport for three
+-- seconds of audio, stops, saves and closes it. Prints what it saw.
 
 local folder, name, pluginType = arg[1], arg[2], arg[3]
 
@@ -27,6 +28,14 @@ assert (track:add_processor_by_index (writer, 0, nil, true) == 0, "could not add
 assert (track:add_processor_by_index (plugin, 1, nil, true) == 0, "could not add Tamberlin")
 assert (track:add_processor_by_index (checker, 2, nil, true) == 0, "could not add the checker")
 
+-- Seen here: in the first rolling cycle of a new session, Ardour now and then hands the probes
+-- after the writer a buffer without its signal. A checker in front of the plug-in sees what the
+-- plug-in was given, so the test can tell the plug-in's changes from that.
+local before = ARDOUR.LuaAPI.new_luaproc (session, "Tamberlin Probe")
+assert (not before:isnil (), "no probe")
+ARDOUR.LuaAPI.set_processor_param (before, 0, 1)
+assert (track:add_processor_by_index (before, 1, nil, true) == 0, "could not add the checker before Tamberlin")
+
 -- Wait for the condition, not for a time; the ceiling only bounds a real failure.
 session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
 
@@ -46,6 +55,11 @@ end
 local counts = checker:to_insert ():plugin (0):to_luaproc ():shmem ():to_int (0):array ()
 print ("samples checked: " .. counts[1])
 print ("samples changed: " .. counts[2])
+print ("first changed cycle: " .. counts[3])
+
+local given = before:to_insert ():plugin (0):to_luaproc ():shmem ():to_int (0):array ()
+print ("samples changed before Tamberlin: " .. given[2])
+print ("first changed cycle before Tamberlin: " .. given[3])
 
 session:save_state ("", false, false, false, false, false)
 close_session ()

@@ -7,9 +7,9 @@ ardour {
     description = "Writes a known signal, or counts the samples that differ from it"
 }
 
--- Two of these go on a track, around the plug-in under test: the first writes the signal, the
--- second (with "check" on) compares what reaches it. Shared memory: [1] samples checked,
--- [2] samples that differed.
+-- These go on a track around the plug-in under test: the first writes the signal, the others
+-- (with "check" on) compare what reaches them. Shared memory: [1] samples checked, [2] samples
+-- that differed, [3] the transport sample of the first cycle in which one differed, plus one.
 
 function dsp_ioconfig () return { { audio_in = -1, audio_out = -1 } } end
 
@@ -18,7 +18,7 @@ function dsp_params ()
 end
 
 function dsp_init (rate)
-    self:shmem ():allocate (2)
+    self:shmem ():allocate (3)
     self:shmem ():clear ()
 end
 
@@ -41,7 +41,10 @@ function dsp_run (ins, outs, n_samples)
 
             if checking then
                 counts[1] = counts[1] + 1
-                if buffer[s] ~= expected then counts[2] = counts[2] + 1 end
+                if buffer[s] ~= expected then
+                    if counts[2] == 0 then counts[3] = frame + 1 end
+                    counts[2] = counts[2] + 1
+                end
             else
                 buffer[s] = expected
             end

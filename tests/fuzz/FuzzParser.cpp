@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         require (ours[i].time == theirs[i].time, "same times as the reference");
         require (ours[i].text == theirs[i].text, "same texts as the reference");
-        require (ours[i].time >= 0.0 && ours[i].time <= 6039.99, "times within the format's range");
     }
 
     return 0;

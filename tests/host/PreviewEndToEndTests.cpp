@@ -23,6 +23,7 @@ const juce::Colour displayBackground { 0xff000000 };
 
 // Only a preview that never shows what is waited for takes this long.
 constexpr juce::uint32 ceilingMs = 30000;
+constexpr int pollIntervalMs = 100;
 
 bool near (juce::Colour actual, juce::Colour expected)
 {
@@ -118,15 +119,22 @@ public:
 
             if (shows (image) || juce::Time::getMillisecondCounter() > deadline)
                 return image;
+
+            // A picture a few times a second: Xvfb and the preview need the two cores too.
+            juce::Thread::sleep (pollIntervalMs);
         }
     }
 
-    /** Clicks the Play/Stop button at the left end of the transport bar below the plug-in. */
+    /** Clicks the Play/Stop button at the left end of the transport bar below the plug-in; false
+        when xdotool could not. */
     bool clickPlayButton (const juce::Image& current) const
     {
+        if (! current.isValid())
+            return false;
+
         const auto y = current.getHeight() - 20;
-        return run ({ "xdotool", "mousemove", "--window", window, "40", juce::String (y), "click", "1" }).isEmpty()
-               && current.isValid();
+        const auto result = runToEnd ({ "xdotool", "mousemove", "--window", window, "40", juce::String (y), "click", "1" });
+        return result.ended && result.exitCode == 0;
     }
 
 private:
@@ -164,13 +172,11 @@ TEST (PreviewEndToEndVst3, OpensInTheEditPanelEvenWhileTheHostPlays)
     // The preview takes its picture in the same turn of its message loop in which it first sees
     // the window painted, so the plug-in's timers, which that loop runs, cannot tick in between.
     const auto file = juce::File::createTempFile (".png");
-    juce::ChildProcess preview;
-    ASSERT_TRUE (preview.start (juce::StringArray { previewProgram(), "--plugin",
-                                                    tamberlin::test::vst3.bundle().getFolder().getFullPathName(), "--lrc",
-                                                    song, "--play", "--screenshot", file.getFullPathName() }));
-    const auto output = preview.readAllProcessOutput();
-    ASSERT_TRUE (preview.waitForProcessToFinish ((int) ceilingMs));
-    EXPECT_EQ (preview.getExitCode(), 0u) << output;
+    const auto result = runToEnd ({ previewProgram(), "--plugin", tamberlin::test::vst3.bundle().getFolder().getFullPathName(), "--lrc",
+                                    song, "--play", "--screenshot", file.getFullPathName() });
+    ASSERT_TRUE (result.ended) << "the preview did not start, or was still running after " << ceilingMs << " ms";
+    EXPECT_EQ (result.exitCode, 0u) << result.output;
+    const auto& output = result.output;
 
     const auto shot = juce::ImageFileFormat::loadFrom (file);
     file.deleteFile();

@@ -72,6 +72,19 @@ juce::String nested (int depth, bool closed)
 
     return out.toString();
 }
+/** A root with `count` distinct attributes and then the first one again, which makes it
+    malformed: every name must be checked against all before it. */
+juce::String manyAttributesThenADuplicate (int count)
+{
+    juce::MemoryOutputStream out;
+    out << "<TamberlinState";
+
+    for (int i = 0; i < count; ++i)
+        out << " a" << i << "=\"\"";
+
+    out << " a0=\"\"/>";
+    return out.toString();
+}
 } // namespace
 
 TEST (HostileState, MalformedBlocksAreRefusedQuickly)
@@ -97,6 +110,7 @@ TEST (HostileState, MalformedBlocksAreRefusedQuickly)
         { "100,000 unclosed levels", blockWithText (nested (100000, false)) },
         { "100 MB attribute never closed", blockWithText (unclosedHuge.toString()) },
         { "100 MB of random bytes", randomBytes },
+        { "100,000 attributes, then one of them again", blockWithText (manyAttributesThenADuplicate (100000)) },
     };
 
     for (const auto& [name, block] : cases)

@@ -35,6 +35,36 @@ void parse (benchmark::State& state)
 
 BENCHMARK (parse)->Arg (80)->Arg (10000)->Unit (benchmark::kMicrosecond);
 
+/** A state block whose root has `count` attributes and then the first one again: the reader
+    must compare every name with those before it, which must stay linear. Target: under 100 ms for
+    100,000 attributes. */
+void restoreStateWithRepeatedAttribute (benchmark::State& state)
+{
+    juce::MemoryOutputStream xml;
+    xml << "<TamberlinState";
+
+    for (int i = 0; i < state.range (0); ++i)
+        xml << " a" << i << "=\"\"";
+
+    xml << " a0=\"\"/>";
+
+    // JUCE's binary wrapper around XML text: magic number, length, text, zero byte.
+    juce::MemoryOutputStream block;
+    block.writeInt (0x21324356);
+    block.writeInt ((int) xml.getDataSize());
+    block.write (xml.getData(), xml.getDataSize());
+    block.writeByte (0);
+
+    TamberlinAudioProcessor processor;
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getDataSize());
+
+    state.counters["refused"] = processor.settings.read().generation == 0 ? 1.0 : 0.0;
+}
+
+BENCHMARK (restoreStateWithRepeatedAttribute)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
+
 /** Answers as a host's transport does: every field a VST3 host's process context fills. */
 struct HostPlayHead : juce::AudioPlayHead
 {
