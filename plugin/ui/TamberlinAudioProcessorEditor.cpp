@@ -42,6 +42,8 @@ bool TamberlinAudioProcessorEditor::hostWantsDisplay()
 
 void TamberlinAudioProcessorEditor::timerCallback()
 {
+    ++ticks;
+
     // The host may restore a state on any thread; the panels re-read it here, on the message
     // thread, before the user's next keystroke can store stale text over it.
     if (editModeComponent.refreshIfRestored())

@@ -27,6 +27,10 @@ public:
     EditModeComponent& getEditModeComponent() noexcept { return editModeComponent; }
     DisplayModeComponent& getDisplayModeComponent() noexcept { return displayModeComponent; }
 
+    /** How many times the window's timer has run: a check that nothing changed over some ticks
+        can show that the ticks happened. */
+    juce::uint32 countTicks() const noexcept { return ticks; }
+
 private:
     void timerCallback() override;
     bool hostWantsDisplay();
@@ -38,6 +42,7 @@ private:
     DisplayModeComponent displayModeComponent;
     HostActivity hostActivity;
     ModeSwitch modeSwitch;
+    juce::uint32 ticks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)
 };

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-using tamberlin::test::runMessageLoopPastTimer;
 using tamberlin::test::runMessageLoopUntil;
 using tamberlin::test::TestTransport;
 
@@ -117,8 +116,9 @@ TEST_F (EditorFixture, HoldEditModeKeepsTheEditPanelDuringPlayback)
     hold.setToggleState (true, juce::dontSendNotification);
     playHead.set (true, 1.0);
 
-    // Twelve ticks' time: twice what a switch takes.
-    ASSERT_TRUE (runMessageLoopPastTimer (12 * ModeSwitch::tickMs));
+    // Twelve of the window's ticks: twice what a switch takes.
+    const auto ticks = editor->countTicks();
+    ASSERT_TRUE (runMessageLoopUntil ([this, ticks] { return editor->countTicks() >= ticks + 12; }));
     EXPECT_FALSE (showsDisplay());
 
     hold.setToggleState (false, juce::dontSendNotification);

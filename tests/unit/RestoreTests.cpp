@@ -12,7 +12,6 @@
 #include <thread>
 
 using tamberlin::test::deliverPendingMessages;
-using tamberlin::test::runMessageLoopPastTimer;
 using tamberlin::test::runMessageLoopUntil;
 
 namespace
@@ -125,7 +124,8 @@ TEST_F (RestoreIntoOpenWindow, ARefusedOrUnchangingRestoreLeavesThePanelAlone)
         panel().titleEditor.setText ("being typed", false);
 
         restore (c.block, false);
-        ASSERT_TRUE (runMessageLoopPastTimer (3 * ModeSwitch::tickMs)) << "a few of the window's ticks";
+        const auto ticks = editor->countTicks();
+        ASSERT_TRUE (runMessageLoopUntil ([this, ticks] { return editor->countTicks() >= ticks + 3; })) << "a few of the window's ticks";
         EXPECT_EQ (panel().titleEditor.getText(), "being typed");
         EXPECT_EQ (processor->settings.read().rawLyricText, "one old line");
     }
