@@ -23,7 +23,6 @@ const juce::Colour displayBackground { 0xff000000 };
 
 // Only a preview that never shows what is waited for takes this long.
 constexpr juce::uint32 ceilingMs = 30000;
-constexpr int pollIntervalMs = 100;
 
 bool near (juce::Colour actual, juce::Colour expected)
 {
@@ -119,9 +118,6 @@ public:
 
             if (shows (image) || juce::Time::getMillisecondCounter() > deadline)
                 return image;
-
-            // A picture a few times a second: Xvfb and the preview need the two cores too.
-            juce::Thread::sleep (pollIntervalMs);
         }
     }
 
