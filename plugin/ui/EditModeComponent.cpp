@@ -125,15 +125,18 @@ void EditModeComponent::resized()
     songInfoGroup.setBounds (songInfo);
     auto songRow = songInfo.reduced (12);
     songRow.removeFromTop (14);
+    // In a window narrower than the row's 690 pixels the three fields share what the labels
+    // leave, rather than the album field alone losing it all.
+    const auto fieldWidth = juce::jlimit (0, 180, (songRow.getWidth() - (40 + 45 + 45) - (10 + 10)) / 3);
     LayoutRow { songRow }
         .place (titleLabel, 40)
-        .place (titleEditor, 180)
+        .place (titleEditor, fieldWidth)
         .gap (10)
         .place (artistLabel, 45)
-        .place (artistEditor, 180)
+        .place (artistEditor, fieldWidth)
         .gap (10)
         .place (albumLabel, 45)
-        .place (albumEditor, 180);
+        .place (albumEditor, fieldWidth);
 
     area.removeFromTop (10);
 

@@ -88,7 +88,7 @@ TEST_F (EditModeLayout, PlacesEveryControlAtFullSize)
         EXPECT_EQ (child->getBounds(), expected.at (name)) << name;
 }
 
-TEST_F (EditModeLayout, AtTheMinimumSizeOnlyTheAlbumFieldAndLyricsShrink)
+TEST_F (EditModeLayout, AtTheMinimumSizeTheSongFieldsShareTheirRowAndTheLyricsShrink)
 {
     panel.setSize (820, 670);
     std::map<std::string, Bounds> full;
@@ -98,18 +98,68 @@ TEST_F (EditModeLayout, AtTheMinimumSizeOnlyTheAlbumFieldAndLyricsShrink)
 
     panel.setSize (560, 470);
 
-    EXPECT_EQ (panel.albumEditor.getBounds(), Bounds (532, 86, 6, 32));
-    EXPECT_EQ (panel.lyricsEditor.getBounds(), Bounds (10, 302, 540, 158));
-    EXPECT_EQ (panel.songInfoGroup.getBounds(), Bounds (10, 60, 540, 70));
-    EXPECT_EQ (panel.lyricsLabel.getBounds(), Bounds (10, 282, 540, 20));
-
-    const std::set<std::string> following { "albumEditor", "lyricsEditor", "songInfoGroup", "fontColourGroup", "lyricsLabel" };
+    const std::map<std::string, Bounds> following {
+        { "titleEditor", { 62, 86, 122, 32 } },
+        { "artistLabel", { 194, 86, 45, 32 } },
+        { "artistEditor", { 239, 86, 122, 32 } },
+        { "albumLabel", { 371, 86, 45, 32 } },
+        { "albumEditor", { 416, 86, 122, 32 } },
+        { "lyricsEditor", { 10, 302, 540, 158 } },
+        { "songInfoGroup", { 10, 60, 540, 70 } },
+        { "fontColourGroup", { 10, 140, 540, 96 } },
+        { "lyricsLabel", { 10, 282, 540, 20 } },
+    };
 
     for (const auto& [name, child] : childrenOf (panel))
     {
-        if (following.count (name) == 0)
+        const auto changed = following.find (name);
+        EXPECT_EQ (child->getBounds(), changed != following.end() ? changed->second : full[name]) << name;
+    }
+}
+
+TEST_F (EditModeLayout, AtEveryAllowedSizeNoControlOverlapsAnotherAndEachFieldKeepsAUsableWidth)
+{
+    // About a dozen characters of the panel's 15-pixel text.
+    constexpr int usableFieldWidth = 100;
+    const std::set<std::string> groups { "songInfoGroup", "fontColourGroup" };
+    const std::set<std::string> fields { "titleEditor", "artistEditor", "albumEditor", "fontCombo", "lyricsEditor" };
+
+    for (const auto width : { 560, 561, 600, 733, 734, 735, 819, 820, 1400, 3000 })
+    {
+        for (const auto height : { 470, 471, 600, 669, 670, 2000 })
         {
-            EXPECT_EQ (child->getBounds(), full[name]) << name;
+            SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+            panel.setSize (width, height);
+            const auto children = childrenOf (panel);
+
+            for (const auto& [name, child] : children)
+            {
+                const auto bounds = child->getBounds();
+                EXPECT_FALSE (bounds.isEmpty()) << name;
+                EXPECT_TRUE (panel.getLocalBounds().contains (bounds)) << name;
+                EXPECT_FALSE (bounds.intersects (panel.headerArea)) << name;
+
+                if (fields.count (name) != 0)
+                {
+                    EXPECT_GE (bounds.getWidth(), usableFieldWidth) << name;
+                }
+
+                if (groups.count (name) != 0)
+                    continue;
+
+                for (const auto& [otherName, other] : children)
+                {
+                    if (other != child && groups.count (otherName) == 0)
+                    {
+                        EXPECT_FALSE (bounds.intersects (other->getBounds())) << name << " and " << otherName;
+                    }
+                }
+            }
+
+            for (auto* field : { &panel.titleEditor, &panel.artistEditor, &panel.albumEditor })
+                EXPECT_TRUE (panel.songInfoGroup.getBounds().contains (field->getBounds()));
+
+            EXPECT_GE (panel.lyricsEditor.getHeight(), 150);
         }
     }
 }
