@@ -4,6 +4,7 @@
 
 #include "HostedPlugin.h"
 #include "WindowCapture.h"
+#include "WindowChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -111,13 +112,22 @@ public:
     juce::Image waitUntil (std::function<bool (const juce::Image&)> shows) const
     {
         const auto deadline = juce::Time::getMillisecondCounter() + ceilingMs;
+        WindowChanges changes ((unsigned long) window.getLargeIntValue());
 
         for (;;)
         {
+            // Forgotten before the picture, so that whatever is drawn after it is waited for.
+            changes.reset();
             auto image = picture();
+            const auto now = juce::Time::getMillisecondCounter();
 
-            if (shows (image) || juce::Time::getMillisecondCounter() > deadline)
+            if (shows (image) || now > deadline)
                 return image;
+
+            // A window not shown yet gives no picture; its mapping may come without a change
+            // to report, so it is looked at again a tenth of a second later at most.
+            const auto left = (int) (deadline - now);
+            changes.waitForChange (image.isValid() ? left : juce::jmin (100, left));
         }
     }
 
