@@ -1,7 +1,10 @@
-// Arbitrary bytes as a saved state, then the window opened on what they restored: built,
-// refreshed from the processor and painted, the display at a time inside the song. A restored
-// value must never crash, hang or reach undefined behaviour there, and the window must not
-// change what is stored.
+// Arbitrary bytes as a saved state, restored into a window that is already open, as a host
+// restores a project: then one turn of the window's timer and one paint, the display at a time
+// inside the song. A restored value must never crash, hang or reach undefined behaviour there,
+// and the window must not change what is stored. A fresh window is opened every few thousand
+// inputs, so the window's own construction from a restored state is fuzzed too. A fault that
+// depends on what earlier inputs left in the window may not recur when its input is run alone:
+// the run's log then tells which inputs came before it.
 
 #include "FuzzSupport.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
@@ -22,6 +25,33 @@ struct PlayHeadAt : juce::AudioPlayHead
         return info;
     }
 };
+
+/** What a host keeps between restores: the plug-in and its open window. */
+struct Session
+{
+    static constexpr int inputsPerWindow = 4000;
+
+    TamberlinAudioProcessor processor;
+    PlayHeadAt playHead;
+    std::unique_ptr<TamberlinAudioProcessorEditor> editor;
+    int inputsShown = 0;
+
+    TamberlinAudioProcessorEditor& window()
+    {
+        if (editor == nullptr || inputsShown++ == inputsPerWindow)
+        {
+            editor.reset();
+            editor = std::make_unique<TamberlinAudioProcessorEditor> (processor);
+            inputsShown = 0;
+
+            // Both views at once, so that the one paint draws each of them.
+            editor->getEditModeComponent().setVisible (true);
+            editor->getDisplayModeComponent().setVisible (true);
+        }
+
+        return *editor;
+    }
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -29,41 +59,40 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
-    TamberlinAudioProcessor processor;
+    // Never destroyed, like JUCE itself in this program: it outlives every input.
+    static auto* session = new Session();
+    auto& processor = session->processor;
+
+    processor.setPlayHead (nullptr);
     processor.setStateInformation (data, (int) size);
 
     juce::MemoryBlock before;
     processor.getStateInformation (before);
 
-    PlayHeadAt playHead;
     const auto& lines = processor.settings.read().parsedLyrics->lines;
-    playHead.seconds = lines.empty() ? 0.0 : lines[lines.size() / 2].time;
-    processor.setPlayHead (&playHead);
+    session->playHead.seconds = lines.empty() ? 0.0 : lines[lines.size() / 2].time;
+    processor.setPlayHead (&session->playHead);
 
     juce::AudioBuffer<float> buffer (2, 16);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
 
-    {
-        TamberlinAudioProcessorEditor editor (processor);
-        auto& panel = editor.getEditModeComponent();
-        panel.refreshFromProcessor();
+    auto& editor = session->window();
+    auto& panel = editor.getEditModeComponent();
+    auto& display = editor.getDisplayModeComponent();
 
-        const auto height = panel.lyricsEditor.getFont().getHeight();
-        require (std::isfinite (height) && height > 0.0f, "the lyric editor draws with a usable font height");
+    // What a turn of the window's timer does with a restore: the panel shows it, the display
+    // shows the lines at the host's time.
+    panel.refreshIfRestored();
+    display.refreshFromProcessor();
 
-        auto& display = editor.getDisplayModeComponent();
-        display.setVisible (true);
-
-        require (display.createComponentSnapshot (display.getLocalBounds(), true, 1.0f).isValid(), "the display paints");
-        panel.setVisible (true);
-        require (panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f).isValid(), "the edit panel paints");
-    }
-
-    processor.setPlayHead (nullptr);
+    const auto height = panel.lyricsEditor.getFont().getHeight();
+    require (std::isfinite (height) && height > 0.0f, "the lyric editor draws with a usable font height");
+    // At a quarter of the size: the same drawing code, with a sixteenth of the pixels to fill.
+    require (editor.createComponentSnapshot (editor.getLocalBounds(), true, 0.25f).isValid(), "the window paints");
 
     juce::MemoryBlock after;
     processor.getStateInformation (after);
-    require (after == before, "opening the window changes nothing that is stored");
+    require (after == before, "the window changes nothing that is stored");
     return 0;
 }
