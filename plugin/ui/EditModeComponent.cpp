@@ -324,7 +324,11 @@ void EditModeComponent::insertTimeButtonClicked()
 
     lyricsEditor.setText (stamped.text, false);
     lyricsEditor.setCaretPosition (stamped.caret);
-    lyricsEditor.grabKeyboardFocus();
+
+    // Back to the lyrics after a click on the button; a panel that is not on screen has no focus
+    // to give.
+    if (lyricsEditor.isShowing())
+        lyricsEditor.grabKeyboardFocus();
 }
 
 void EditModeComponent::loadLrcButtonClicked()

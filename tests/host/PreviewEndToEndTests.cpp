@@ -89,6 +89,10 @@ juce::String run (const juce::StringArray& command)
     return result.ended && result.exitCode == 0 ? result.output : juce::String();
 }
 
+/** Whether a program's output tells of an assertion of JUCE's: the preview and the plug-in it
+    loads log them, where built to, and the test does not see that output otherwise. */
+bool firedAnAssertion (const juce::String& output) { return output.contains ("JUCE Assertion failure in"); }
+
 /** The preview host, playing the demo song, looked at and clicked through X as a user would. */
 class RunningPreview
 {
@@ -102,6 +106,13 @@ public:
     }
 
     ~RunningPreview() { preview.kill(); }
+
+    /** Ends the preview and gives what it printed. */
+    juce::String stop()
+    {
+        preview.kill();
+        return started ? preview.readAllProcessOutput() : juce::String();
+    }
 
     bool isRunning() const { return started && window.isNotEmpty(); }
 
@@ -189,6 +200,7 @@ TEST (PreviewEndToEndVst3, OpensInTheEditPanelEvenWhileTheHostPlays)
     ASSERT_TRUE (shot.isValid()) << output;
     EXPECT_GE (shot.getWidth(), 820);
     EXPECT_TRUE (showsEditPanel (shot)) << shot.getPixelAt (3, 3).toString();
+    EXPECT_FALSE (firedAnAssertion (output)) << output;
 }
 
 TEST_P (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingAndBackAfterStop)
@@ -204,6 +216,9 @@ TEST_P (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingAndBackAfterStop)
 
     const auto stopped = preview.waitUntil (showsEditPanel);
     EXPECT_TRUE (showsEditPanel (stopped)) << (stopped.isValid() ? stopped.getPixelAt (3, 3).toString() : "no picture");
+
+    const auto output = preview.stop();
+    EXPECT_FALSE (firedAnAssertion (output)) << output;
 }
 
 TEST (PreviewCommandLine, ExitsWithTheStatusItsManualPageGives)
@@ -235,5 +250,6 @@ TEST (PreviewCommandLine, ExitsWithTheStatusItsManualPageGives)
         EXPECT_EQ (result.exitCode, c.status) << command.joinIntoString (" ") << "\n"
                                               << result.output;
         EXPECT_TRUE (result.output.contains (c.says)) << result.output;
+        EXPECT_FALSE (firedAnAssertion (result.output)) << result.output;
     }
 }

@@ -1,3 +1,5 @@
+#include "AssertionWatch.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ int main (int argc, char** argv)
 
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        tamberlin::test::AssertionWatch assertions;
         ::testing::InitGoogleTest (&argc, argv);
         result = RUN_ALL_TESTS();
     }

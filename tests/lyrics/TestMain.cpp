@@ -1,9 +1,12 @@
+#include "AssertionWatch.h"
+
 #include <gtest/gtest.h>
 
 // The lyric model and the editing logic need juce_core alone: no JUCE initialisation, no
 // message loop and no display.
 int main (int argc, char** argv)
 {
+    tamberlin::test::AssertionWatch assertions;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "AssertionWatch.h"
 #include "FontconfigDefaults.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,6 +11,7 @@ int main (int argc, char** argv)
     // handler would end the process on the first harmless error under Xvfb.
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;
+    tamberlin::test::AssertionWatch assertions;
     tamberlin::test::loadFontconfigDefaults();
 
     ::testing::InitGoogleTest (&argc, argv);

@@ -77,6 +77,8 @@ TEST (ThreadedState, OpeningAndClosingTheEditorLeavesNothingBehind)
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
             ASSERT_NE (editor, nullptr);
             editor->setSize (700 + cycle, 500);
+            // As a host's wrapper does before it deletes the window.
+            processor.editorBeingDeleted (editor.get());
         }
     }
 }
