@@ -80,9 +80,13 @@ std::optional<juce::String> LrcFile::read (juce::InputStream& in)
 {
     juce::MemoryBlock data;
     in.readIntoMemoryBlock (data);
-
-    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
     const auto size = data.getSize();
+
+    // JUCE's decoding reads the byte after what is left once it drops a UTF-8 mark, even when
+    // nothing is left (a file holding only the mark): a zero after the data keeps that read
+    // inside the block.
+    data.ensureSize (size + 1, true);
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
     const auto hasMark = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
     size_t zerosAtEven = 0, zerosAtOdd = 0;
 

@@ -289,6 +289,7 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndTakesItsSongInformation)
         { "title only", bytes ("[ti:Only Title]\n"), "[ti:Only Title]\n", "Only Title", "" },
         { "CR LF kept", bytes ("[ar:Crlf]\r\n[00:01.00]a\r\n"), "[ar:Crlf]\r\n[00:01.00]a\r\n", "", "Crlf" },
         { "UTF-8 byte-order mark dropped", bytes ("\xef\xbb\xbf[ar:Bom]"), "[ar:Bom]", "", "Bom" },
+        { "a UTF-8 byte-order mark and nothing else", bytes ("\xef\xbb\xbf"), "", "", "" },
         { "UTF-16 little-endian", bytes (utf16le, sizeof (utf16le) - 1), "[ti:Wide]", "Wide", "" },
         { "UTF-16 big-endian", bytes (utf16be, sizeof (utf16be) - 1), "[ti:Wide]", "Wide", "" },
         { "not UTF-8", bytes ("[ti:Caf\xe9]"), "[ti:Caf\xc3\xa9]", "Caf\xc3\xa9", "" },
