@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds
-# (default 60), starting from the seed corpus in tests/fuzz/corpus. New inputs go to
-# build-fuzz/corpus, never into the repository. Exits non-zero when a target finds a fault.
-#   bash tools/fuzz.sh [SECONDS] [TARGET...]
+# (default 60), starting from the corpus in tests/fuzz/corpus. New inputs go to
+# build-fuzz/corpus. With --keep, the new inputs that reach code the repository's corpus does
+# not are then merged into it (libFuzzer's merge keeps the smallest input for each feature), to
+# be committed, so that every later run, CI's short ones included, starts from them.
+# Exits non-zero when a target finds a fault.
+#   bash tools/fuzz.sh [--keep] [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+keep=0
+if [ "${1:-}" = --keep ]; then
+    keep=1
+    shift
+fi
 seconds="${1:-60}"
 shift || true
 targets=("$@")
@@ -50,4 +58,11 @@ for target in "${targets[@]}"; do
         exit 1
     fi
     grep -E "^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)|^Done" "$log"
+    grep -E "^#[0-9]+[[:space:]]+DONE" "$log" || true
+    if [ "$keep" -eq 1 ]; then
+        before=$(ls "$seeds" | wc -l)
+        "build-fuzz/tests/fuzz/$target" -merge=1 -max_len="$length" -detect_leaks=0 "$seeds" "$corpus" > "$log.merge" 2>&1 \
+            || { tail -n 20 "$log.merge"; exit 1; }
+        echo "$seeds: $before inputs, now $(ls "$seeds" | wc -l)"
+    fi
 done
