@@ -127,15 +127,17 @@ void EditModeComponent::resized()
     songRow.removeFromTop (14);
     // In a window narrower than the row's 690 pixels the three fields share what the labels
     // leave, rather than the album field alone losing it all.
-    const auto fieldWidth = juce::jlimit (0, 180, (songRow.getWidth() - (40 + 45 + 45) - (10 + 10)) / 3);
+    constexpr int titleLabelWidth = 40, otherLabelWidth = 45, gapWidth = 10, widestField = 180;
+    const auto fieldWidth = juce::jlimit (0, widestField,
+                                          (songRow.getWidth() - titleLabelWidth - 2 * (otherLabelWidth + gapWidth)) / 3);
     LayoutRow { songRow }
-        .place (titleLabel, 40)
+        .place (titleLabel, titleLabelWidth)
         .place (titleEditor, fieldWidth)
-        .gap (10)
-        .place (artistLabel, 45)
+        .gap (gapWidth)
+        .place (artistLabel, otherLabelWidth)
         .place (artistEditor, fieldWidth)
-        .gap (10)
-        .place (albumLabel, 45)
+        .gap (gapWidth)
+        .place (albumLabel, otherLabelWidth)
         .place (albumEditor, fieldWidth);
 
     area.removeFromTop (10);

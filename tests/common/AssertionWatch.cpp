@@ -131,4 +131,18 @@ juce::String AssertionWatch::describe (const juce::String& line, bool& unexpecte
     unexpected = true;
     return line;
 }
+
+bool AssertionWatch::reportsAnUnexpectedAssertion (const juce::String& output)
+{
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        auto unexpected = false;
+        describe (line, unexpected);
+
+        if (unexpected)
+            return true;
+    }
+
+    return false;
+}
 } // namespace tamberlin::test

@@ -24,6 +24,10 @@ public:
         the reason it is expected; `unexpected` tells whether it is an assertion not listed. */
     static juce::String describe (const juce::String& line, bool& unexpected);
 
+    /** Whether another program's output, a child process's say, tells of an assertion that is
+        not one of the expected ones. */
+    static bool reportsAnUnexpectedAssertion (const juce::String& output);
+
 private:
     class Filter;
     std::unique_ptr<Filter> filter;

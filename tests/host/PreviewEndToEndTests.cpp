@@ -2,6 +2,7 @@
 // and looks at what X shows of its window: the plug-in follows the host's transport in both.
 // Needs an X display: the test script runs it under xvfb-run.
 
+#include "AssertionWatch.h"
 #include "HostedPlugin.h"
 #include "WindowCapture.h"
 #include "WindowChanges.h"
@@ -89,9 +90,9 @@ juce::String run (const juce::StringArray& command)
     return result.ended && result.exitCode == 0 ? result.output : juce::String();
 }
 
-/** Whether a program's output tells of an assertion of JUCE's: the preview and the plug-in it
+/** Whether the preview's output tells of an assertion of JUCE's: the preview and the plug-in it
     loads log them, where built to, and the test does not see that output otherwise. */
-bool firedAnAssertion (const juce::String& output) { return output.contains ("JUCE Assertion failure in"); }
+bool firedAnAssertion (const juce::String& output) { return tamberlin::test::AssertionWatch::reportsAnUnexpectedAssertion (output); }
 
 /** The preview host, playing the demo song, looked at and clicked through X as a user would. */
 class RunningPreview
