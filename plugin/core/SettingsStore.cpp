@@ -53,6 +53,28 @@ void SettingsStore::reparse()
     parsed = std::move (lyrics);
 }
 
+bool SettingsStore::change (UnlessRestoredSince unlessRestoredSince, const std::function<void()>& edit)
+{
+    bool changed = false;
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (refused (unlessRestoredSince))
+            return false;
+
+        const auto before = current;
+        edit();
+        changed = current != before;
+        ++generation;
+    }
+
+    if (changed && onChange != nullptr)
+        onChange();
+
+    return true;
+}
+
 bool SettingsStore::setLyricText (const juce::String& text, UnlessRestoredSince unlessRestoredSince)
 {
     return set (&StateCodec::Settings::rawLyricText, text, unlessRestoredSince);
@@ -60,36 +82,29 @@ bool SettingsStore::setLyricText (const juce::String& text, UnlessRestoredSince 
 
 bool SettingsStore::setSongInfo (const juce::String& tag, const juce::String& value, UnlessRestoredSince unlessRestoredSince)
 {
-    const juce::ScopedLock sl (lock);
+    return change (unlessRestoredSince, [&] {
+        current.rawLyricText = SongInfoTags::withTagLine (current.rawLyricText, tag, value);
+        reparse();
 
-    if (refused (unlessRestoredSince))
-        return false;
-
-    current.rawLyricText = SongInfoTags::withTagLine (current.rawLyricText, tag, value);
-    reparse();
-
-    // The field holds what the parser now reads, an emptied field included, which the parse
-    // alone would leave at the old value.
-    auto& field = tag == "ti" ? current.editableTitle : tag == "ar" ? current.editableArtist
-                                                                    : current.editableAlbum;
-    field = value;
-
-    ++generation;
-    return true;
+        // The field holds what the parser now reads, an emptied field included, which the parse
+        // alone would leave at the old value.
+        auto& field = tag == "ti" ? current.editableTitle : tag == "ar" ? current.editableArtist
+                                                                        : current.editableAlbum;
+        field = value;
+    });
 }
 
 void SettingsStore::loadLyricText (const juce::String& text)
 {
-    const juce::ScopedLock sl (lock);
+    change ({}, [&] {
+        current.rawLyricText = text;
+        reparse();
 
-    current.rawLyricText = text;
-    reparse();
-
-    // The file's song information replaces the last song's, empty where the file has none.
-    current.editableTitle = parsed->title;
-    current.editableArtist = parsed->artist;
-    current.editableAlbum = parsed->album;
-    ++generation;
+        // The file's song information replaces the last song's, empty where the file has none.
+        current.editableTitle = parsed->title;
+        current.editableArtist = parsed->artist;
+        current.editableAlbum = parsed->album;
+    });
 }
 
 bool SettingsStore::restore (const StateCodec::Restored& restored)

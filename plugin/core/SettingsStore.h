@@ -3,6 +3,7 @@
 #include "StateCodec.h"
 #include "lyrics/ParsedLyrics.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -15,6 +16,9 @@
     re-parses when the text changed, and advances the generation. A change the window makes
     can be refused when the host restored a state since the window last read one, so that a
     restore is never overwritten by the text it replaced.
+
+    Every change but a restore is reported through `onChange`, so that the host learns the
+    project changed: the host knows its own restores.
 */
 class SettingsStore
 {
@@ -61,27 +65,29 @@ public:
     template <typename Value>
     bool set (Value StateCodec::Settings::*setting, const typename std::decay<Value>::type& value, UnlessRestoredSince unlessRestoredSince = {})
     {
-        const juce::ScopedLock sl (lock);
+        return change (unlessRestoredSince, [&] {
+            current.*setting = value;
 
-        if (refused (unlessRestoredSince))
-            return false;
-
-        current.*setting = value;
-
-        if constexpr (std::is_same_v<Value, juce::String>)
-            if (setting == &StateCodec::Settings::rawLyricText)
-                reparse();
-
-        ++generation;
-        return true;
+            if constexpr (std::is_same_v<Value, juce::String>)
+                if (setting == &StateCodec::Settings::rawLyricText)
+                    reparse();
+        });
     }
 
     /** A host's restore over the settings; true when it changed one. */
     bool restore (const StateCodec::Restored& restored);
 
+    /** Called after each operation but restore that changed a setting, on the thread that made
+        the change and outside the lock. Set it before the store is shared. */
+    std::function<void()> onChange;
+
 private:
     bool refused (UnlessRestoredSince unlessRestoredSince) const noexcept;
     void reparse();
+
+    /** Applies `edit` under the lock unless refused, advances the generation and reports a
+        change; false when refused. */
+    bool change (UnlessRestoredSince unlessRestoredSince, const std::function<void()>& edit);
 
     juce::CriticalSection lock;
     StateCodec::Settings current;

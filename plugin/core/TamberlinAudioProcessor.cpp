@@ -8,9 +8,21 @@ TamberlinAudioProcessor::TamberlinAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       hostTransport (wrapperType == wrapperType_LV2 ? HostTransport::Reporting::onChange : HostTransport::Reporting::everyBlock)
 {
+    // Changes come from the window, on the message thread; the report waits for the loop's
+    // next turn, so that a burst of them (a paste, a typed word) tells the host once.
+    settings.onChange = [this] { triggerAsyncUpdate(); };
 }
 
-TamberlinAudioProcessor::~TamberlinAudioProcessor() = default;
+TamberlinAudioProcessor::~TamberlinAudioProcessor()
+{
+    settings.onChange = nullptr;
+    cancelPendingUpdate();
+}
+
+void TamberlinAudioProcessor::handleAsyncUpdate()
+{
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
 
 const juce::String TamberlinAudioProcessor::getName() const
 {

@@ -10,8 +10,12 @@
     One Tamberlin instance: passes audio through untouched and owns every setting the user makes,
     the lyric text and the lyric model derived from it (`settings`), which the window reads as
     copies and changes through the store's operations. The audio thread never touches them.
+
+    A change the user makes tells the host that the project changed, at most once per turn of
+    the message loop, so that the host asks to save it.
 */
-class TamberlinAudioProcessor : public juce::AudioProcessor
+class TamberlinAudioProcessor : public juce::AudioProcessor,
+                                private juce::AsyncUpdater
 {
 public:
     TamberlinAudioProcessor();
@@ -61,6 +65,8 @@ public:
     SettingsStore settings;
 
 private:
+    void handleAsyncUpdate() override;
+
     HostTransport hostTransport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessor)

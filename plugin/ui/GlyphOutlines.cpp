@@ -1,5 +1,7 @@
 #include "GlyphOutlines.h"
 
+#include <memory>
+
 namespace
 {
 struct Drawing
@@ -43,9 +45,16 @@ void closePath (hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*)
     drawingOf (data).path.closeSubPath();
 }
 
+struct DrawFunctionsDeleter
+{
+    void operator() (hb_draw_funcs_t* f) const { hb_draw_funcs_destroy (f); }
+};
+
+// HarfBuzz may stay loaded after the plug-in leaves the process, so the functions, which point
+// into the plug-in, go with it.
 hb_draw_funcs_t* drawFunctions()
 {
-    static hb_draw_funcs_t* const functions = [] {
+    static const std::unique_ptr<hb_draw_funcs_t, DrawFunctionsDeleter> functions = [] {
         auto* f = hb_draw_funcs_create();
         hb_draw_funcs_set_move_to_func (f, moveTo, nullptr, nullptr);
         hb_draw_funcs_set_line_to_func (f, lineTo, nullptr, nullptr);
@@ -53,10 +62,10 @@ hb_draw_funcs_t* drawFunctions()
         hb_draw_funcs_set_cubic_to_func (f, cubicTo, nullptr, nullptr);
         hb_draw_funcs_set_close_path_func (f, closePath, nullptr, nullptr);
         hb_draw_funcs_make_immutable (f);
-        return f;
+        return std::unique_ptr<hb_draw_funcs_t, DrawFunctionsDeleter> (f);
     }();
 
-    return functions;
+    return functions.get();
 }
 } // namespace
 

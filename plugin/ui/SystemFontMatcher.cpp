@@ -1,6 +1,7 @@
 #include "SystemFontMatcher.h"
 
-#include <dlfcn.h>
+#include "ProcessWideLibraries.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <map>
@@ -9,11 +10,6 @@
 
 namespace
 {
-// fontconfig keeps tables for the whole process that only FcFini frees, which a plug-in must
-// never call: the host may use fontconfig too. Unloaded with the plug-in, the library would
-// lose them, and load them again with the next instance. Kept loaded, as GLib keeps itself.
-const bool fontconfigKeptLoaded = dlopen ("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
-
 struct PatternDeleter
 {
     void operator() (FcPattern* p) const { FcPatternDestroy (p); }
@@ -75,6 +71,7 @@ public:
         if (! loaded)
         {
             loaded = true;
+            ProcessWideLibraries::keepFontconfig();
             current = FcInitLoadConfigAndFonts();
         }
 

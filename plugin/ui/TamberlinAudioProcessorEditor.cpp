@@ -43,6 +43,7 @@ bool TamberlinAudioProcessorEditor::hostWantsDisplay()
 void TamberlinAudioProcessorEditor::timerCallback()
 {
     ++ticks;
+    embeddingSizeNudge.tick (*this);
 
     // The host may restore a state on any thread; the panels re-read it here, on the message
     // thread, before the user's next keystroke can store stale text over it.

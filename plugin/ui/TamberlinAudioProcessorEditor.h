@@ -2,6 +2,7 @@
 
 #include "DisplayModeComponent.h"
 #include "EditModeComponent.h"
+#include "EmbeddingSizeNudge.h"
 #include "FallbackFontsLookAndFeel.h"
 #include "HostActivity.h"
 #include "ModeSwitch.h"
@@ -42,6 +43,7 @@ private:
     DisplayModeComponent displayModeComponent;
     HostActivity hostActivity;
     ModeSwitch modeSwitch;
+    EmbeddingSizeNudge embeddingSizeNudge;
     juce::uint32 ticks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)

@@ -2,6 +2,7 @@
 // under xvfb-run.
 
 #include "MessageLoop.h"
+#include "StateChangeCounter.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -149,4 +150,20 @@ TEST_F (ColourPicker, AChangeAfterTheWindowClosedReachesNothing)
 
     EXPECT_EQ (processor.settings.read().fontColour, juce::Colour (0x80123456));
     EXPECT_TRUE (runMessageLoopUntil ([] { return openPopUps().empty(); })) << "the pop-up closes with the window";
+}
+
+TEST_F (ColourPicker, EachPickTellsTheHostThatTheProjectChanged)
+{
+    tamberlin::test::StateChangeCounter counter (processor);
+    auto* box = open (panel().displayBackgroundButton);
+    ASSERT_NE (box, nullptr);
+
+    pick (*box, juce::Colour (0xff112233));
+    ASSERT_TRUE (deliverPendingMessages());
+    EXPECT_EQ (counter.changes.load(), 1);
+
+    pick (*box, juce::Colour (0xff445566));
+    ASSERT_TRUE (deliverPendingMessages());
+    EXPECT_EQ (counter.changes.load(), 2);
+    EXPECT_FALSE (counter.offMessageThread.load());
 }
