@@ -6,10 +6,12 @@
 #include "HostedPlugin.h"
 #include "WindowCapture.h"
 #include "WindowChanges.h"
+#include "WindowPictures.h"
 
 #include <gtest/gtest.h>
 
 using tamberlin::test::HostedFormat;
+using tamberlin::test::WindowPictures;
 
 namespace
 {
@@ -20,41 +22,9 @@ juce::String previewProgram()
 {
     return juce::SystemStats::getEnvironmentVariable ("TAMBERLIN_PREVIEW", TAMBERLIN_PREVIEW);
 }
-const juce::Colour editBackground { 0xff2b2b2b };
-const juce::Colour displayBackground { 0xff000000 };
 
 // Only a preview that never shows what is waited for takes this long.
 constexpr juce::uint32 ceilingMs = 30000;
-
-bool near (juce::Colour actual, juce::Colour expected)
-{
-    return std::abs (actual.getRed() - expected.getRed()) + std::abs (actual.getGreen() - expected.getGreen())
-               + std::abs (actual.getBlue() - expected.getBlue())
-           <= 6;
-}
-
-int brightPixelsIn (const juce::Image& image, juce::Rectangle<int> area)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); y += 2)
-        for (int x = area.getX(); x < area.getRight(); x += 2)
-            if (image.getPixelAt (x, y).getBrightness() > 0.5f)
-                ++count;
-
-    return count;
-}
-
-bool showsEditPanel (const juce::Image& image)
-{
-    return image.isValid() && near (image.getPixelAt (3, 3), editBackground);
-}
-
-/** The display with the current line drawn in the light font colour. */
-bool showsDisplayWithALine (const juce::Image& image)
-{
-    return image.isValid() && near (image.getPixelAt (3, 3), displayBackground) && brightPixelsIn (image, { 0, 0, 820, 590 }) > 50;
-}
 
 /** How a program that was run to its end ended. */
 struct Ended
@@ -83,13 +53,6 @@ Ended runToEnd (const juce::StringArray& command)
     return { true, process.getExitCode(), output };
 }
 
-/** A tool's output, or nothing when it fails or is still running at the ceiling. */
-juce::String run (const juce::StringArray& command)
-{
-    const auto result = runToEnd (command);
-    return result.ended && result.exitCode == 0 ? result.output : juce::String();
-}
-
 /** Whether the preview's output tells of an assertion of JUCE's: the preview and the plug-in it
     loads log them, where built to, and the test does not see that output otherwise. */
 bool firedAnAssertion (const juce::String& output) { return tamberlin::test::AssertionWatch::reportsAnUnexpectedAssertion (output); }
@@ -103,7 +66,7 @@ public:
         started = preview.start (juce::StringArray { previewProgram(), "--plugin", bundle.getFullPathName(), "--lrc", song, "--play" });
 
         if (started)
-            window = run ({ "timeout", juce::String (ceilingMs / 1000), "xdotool", "search", "--sync", "--name", "^Tamberlin Preview$" }).trim();
+            window = findWindow();
     }
 
     ~RunningPreview() { preview.kill(); }
@@ -156,6 +119,26 @@ public:
     }
 
 private:
+    /** The preview's window, searched for until it shows or the preview ends. One search with
+        xdotool's --sync was seen giving up after a second on a busy machine, when a window it
+        was looking at went away during the search. */
+    juce::String findWindow()
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + ceilingMs;
+
+        while (juce::Time::getMillisecondCounter() < deadline && preview.isRunning())
+        {
+            const auto found = runToEnd ({ "xdotool", "search", "--name", "^Tamberlin Preview$" });
+
+            if (found.ended && found.exitCode == 0 && found.output.trim().isNotEmpty())
+                return juce::StringArray::fromLines (found.output.trim())[0];
+
+            juce::Thread::sleep (50);
+        }
+
+        return {};
+    }
+
     juce::ChildProcess preview;
     bool started = false;
     juce::String window;
@@ -200,8 +183,23 @@ TEST (PreviewEndToEndVst3, OpensInTheEditPanelEvenWhileTheHostPlays)
     file.deleteFile();
     ASSERT_TRUE (shot.isValid()) << output;
     EXPECT_GE (shot.getWidth(), 820);
-    EXPECT_TRUE (showsEditPanel (shot)) << shot.getPixelAt (3, 3).toString();
+    EXPECT_TRUE (WindowPictures::showsEditPanel (shot)) << shot.getPixelAt (3, 3).toString();
     EXPECT_FALSE (firedAnAssertion (output)) << output;
+}
+
+TEST_P (PreviewEndToEnd, ShowsTheEditPanelAsItOpensWithoutPlaying)
+{
+    const auto file = juce::File::createTempFile (".png");
+    const auto result = runToEnd ({ previewProgram(), "--plugin", bundle(), "--lrc", song, "--screenshot", file.getFullPathName() });
+    ASSERT_TRUE (result.ended) << "the preview did not start, or was still running after " << ceilingMs << " ms";
+    EXPECT_EQ (result.exitCode, 0u) << result.output;
+
+    const auto shot = juce::ImageFileFormat::loadFrom (file);
+    file.deleteFile();
+    ASSERT_TRUE (shot.isValid()) << result.output;
+    EXPECT_TRUE (WindowPictures::showsEditPanel (shot)) << shot.getPixelAt (3, 3).toString();
+    EXPECT_GT (WindowPictures::brightPixelsIn (shot, { 0, 0, 820, 300 }), 100) << "the panel's labels and fields are drawn";
+    EXPECT_FALSE (firedAnAssertion (result.output)) << result.output;
 }
 
 TEST_P (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingAndBackAfterStop)
@@ -209,14 +207,14 @@ TEST_P (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingAndBackAfterStop)
     RunningPreview preview ((juce::File) bundle());
     ASSERT_TRUE (preview.isRunning());
 
-    const auto playing = preview.waitUntil (showsDisplayWithALine);
-    ASSERT_TRUE (showsDisplayWithALine (playing)) << "the display is reached while the song plays: "
-                                                  << (playing.isValid() ? playing.getPixelAt (3, 3).toString() : "no picture");
+    const auto playing = preview.waitUntil (WindowPictures::showsDisplayWithALine);
+    ASSERT_TRUE (WindowPictures::showsDisplayWithALine (playing)) << "the display is reached while the song plays: "
+                                                                  << (playing.isValid() ? playing.getPixelAt (3, 3).toString() : "no picture");
 
     ASSERT_TRUE (preview.clickPlayButton (playing));
 
-    const auto stopped = preview.waitUntil (showsEditPanel);
-    EXPECT_TRUE (showsEditPanel (stopped)) << (stopped.isValid() ? stopped.getPixelAt (3, 3).toString() : "no picture");
+    const auto stopped = preview.waitUntil (WindowPictures::showsEditPanel);
+    EXPECT_TRUE (WindowPictures::showsEditPanel (stopped)) << (stopped.isValid() ? stopped.getPixelAt (3, 3).toString() : "no picture");
 
     const auto output = preview.stop();
     EXPECT_FALSE (firedAnAssertion (output)) << output;

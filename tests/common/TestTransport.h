@@ -17,7 +17,8 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override { return position; }
 
-    /** Reports a position, with or without a time, and processes a block. */
+    /** Reports a position, with or without a time (in seconds, and in samples at the processor's
+        rate), and processes a block. */
     void set (bool playing, juce::Optional<double> seconds);
 
     /** Keeps the play head but reports no position, and processes a block. */

@@ -1,5 +1,7 @@
 #include "TestTransport.h"
 
+#include <cmath>
+
 namespace tamberlin::test
 {
 TestTransport::TestTransport (juce::AudioProcessor& p)
@@ -19,8 +21,14 @@ void TestTransport::set (bool playing, juce::Optional<double> seconds)
     PositionInfo info;
     info.setIsPlaying (playing);
 
+    // Hosts made with JUCE pass a plug-in the time in samples, from which its wrapper works out
+    // the seconds; a processor tested directly reads the seconds.
     if (seconds.hasValue())
+    {
+        const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;
         info.setTimeInSeconds (*seconds);
+        info.setTimeInSamples ((juce::int64) std::llround (*seconds * rate));
+    }
 
     position = info;
     processor.setPlayHead (this);

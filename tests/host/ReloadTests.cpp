@@ -1,0 +1,103 @@
+// A host may unload Tamberlin when its last instance goes and load it again later, any number
+// of times. Each round here draws lines that need the text libraries (Arabic, Hebrew,
+// Devanagari) on the display, closes everything, checks that the module really left the
+// process, and loads it again: whatever the plug-in left behind in a library that stays loaded
+// would break the next round.
+
+#include "HostState.h"
+#include "HostedPlugin.h"
+#include "HostedWindow.h"
+#include "MessageLoop.h"
+#include "TestTransport.h"
+#include "Vst3ModuleHost.h"
+#include "WindowPictures.h"
+
+#include <gtest/gtest.h>
+
+using namespace tamberlin::test;
+
+namespace
+{
+constexpr int rounds = 3;
+
+// The first line, current at one second, mixes the three scripts; so does the next.
+const auto shapedSong = juce::String::fromUTF8 ("[ti:Reload]\n"
+                                                "[00:00.50]\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d "
+                                                "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87\n"
+                                                "[00:30.00]\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d \xd8\xb9\xd8\xa7\xd9\x84\xd9\x85 "
+                                                "\xe0\xa4\xa6\xe0\xa5\x81\xe0\xa4\xa8\xe0\xa4\xbf\xe0\xa4\xaf\xe0\xa4\xbe\n");
+
+bool needsDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+} // namespace
+
+TEST (Reload, TheLv2ModuleLeavesTheProcessAndComesBackThroughJucesHosting)
+{
+    if (! needsDisplay())
+        FAIL() << "this test needs an X display: run it under xvfb-run -a";
+
+    const auto binary = lv2.bundle().getBinary();
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round + 1));
+
+        {
+            auto plugin = lv2.createTamberlin();
+            HostState::writePluginBlock (*plugin, HostState::makeLyricsBlock (shapedSong));
+            ASSERT_TRUE (isMappedIntoProcess (binary));
+
+            TestTransport transport (*plugin);
+            plugin->prepareToPlay (48000.0, 512);
+            transport.set (true, 1.0);
+            transport.keepProcessing (true);
+
+            {
+                HostedWindow window (*plugin);
+                ASSERT_TRUE (window.isOpen());
+                const auto shown = window.waitUntil (WindowPictures::showsDisplayWithALine);
+                EXPECT_TRUE (WindowPictures::showsDisplayWithALine (shown)) << "the shaped line is on the display";
+            }
+
+            transport.keepProcessing (false);
+            plugin->releaseResources();
+        }
+
+        EXPECT_TRUE (runMessageLoopUntil ([&binary] { return ! isMappedIntoProcess (binary); }))
+            << "the module stays loaded after its last instance went";
+    }
+}
+
+TEST (Reload, TheVst3ModuleLeavesTheProcessAndComesBackThroughItsEntryPoints)
+{
+    if (! needsDisplay())
+        FAIL() << "this test needs an X display: run it under xvfb-run -a";
+
+    const auto binary = vst3.bundle().getBinary();
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round + 1));
+
+        {
+            Vst3Module module (binary);
+            ASSERT_EQ (module.getError(), "");
+
+            Vst3Instance instance (module);
+            ASSERT_EQ (instance.getError(), "");
+            ASSERT_TRUE (instance.setState (HostState::makeLyricsBlock (shapedSong)));
+            ASSERT_TRUE (instance.openWindow());
+
+            instance.keepProcessing (true, true, 1.0);
+            const auto shown = waitForPicture (instance.getWindowId(), WindowPictures::showsDisplayWithALine);
+            EXPECT_TRUE (WindowPictures::showsDisplayWithALine (shown)) << "the shaped line is on the display";
+
+            instance.keepProcessing (false);
+            instance.closeWindow();
+        }
+
+        EXPECT_FALSE (isMappedIntoProcess (binary)) << "the module stays loaded after ModuleExit and dlclose";
+    }
+}
