@@ -30,8 +30,8 @@ echo "== host, Ardour and Audacity tests against the installed plug-ins"
 export TAMBERLIN_VST3_BUNDLE=/usr/lib/vst3/Tamberlin.vst3
 export TAMBERLIN_LV2_BUNDLE=/usr/lib/lv2/Tamberlin.lv2
 export TAMBERLIN_PREVIEW=/usr/bin/tamberlin-preview
-xvfb-run -a "$build/tests/tamberlin-host-tests" --gtest_brief=1
-xvfb-run -a "$build/tests/tamberlin-daw-tests" --gtest_brief=1
+xvfb-run -a "$build/tests/tamberlin-host-tests"
+xvfb-run -a "$build/tests/tamberlin-daw-tests"
 
 echo "== removal"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tamberlin

@@ -44,6 +44,7 @@ void TamberlinAudioProcessorEditor::timerCallback()
 {
     ++ticks;
     embeddingSizeNudge.tick (*this);
+    clickFocus.tick();
 
     // The host may restore a state on any thread; the panels re-read it here, on the message
     // thread, before the user's next keystroke can store stale text over it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClickFocus.h"
 #include "DisplayModeComponent.h"
 #include "EditModeComponent.h"
 #include "EmbeddingSizeNudge.h"
@@ -44,6 +45,7 @@ private:
     HostActivity hostActivity;
     ModeSwitch modeSwitch;
     EmbeddingSizeNudge embeddingSizeNudge;
+    ClickFocus clickFocus { *this };
     juce::uint32 ticks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)

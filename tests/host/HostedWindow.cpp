@@ -146,11 +146,14 @@ juce::Image HostedWindow::waitUntil (const std::function<bool (const juce::Image
     return waitForPicture (getWindowId(), shows, timeoutMs);
 }
 
-bool HostedWindow::clickAndType (juce::Point<int> where, const juce::String& text) const
+bool HostedWindow::clickAndType (juce::Point<int> where, const juce::String& text, AfterTheClick afterTheClick) const
 {
     const auto id = getWindowId();
 
     if (! runTool ({ "xdotool", "mousemove", "--window", juce::String (id), juce::String (where.x), juce::String (where.y), "click", "1" }))
+        return false;
+
+    if (afterTheClick == AfterTheClick::hostTakesTheKeyboard && ! runTool ({ "xdotool", "windowfocus", juce::String (id) }))
         return false;
 
     // X gives a key to the window that has the keyboard when the key is pressed, so the typing

@@ -33,9 +33,20 @@ public:
     /** Waits, delivering messages, until X shows what `shows` accepts; the last picture. */
     juce::Image waitUntil (const std::function<bool (const juce::Image&)>& shows, int timeoutMs = 30000) const;
 
-    /** Clicks at a point of the window and types `text` there through X, as a user would;
-        false when xdotool could not. */
-    bool clickAndType (juce::Point<int> where, const juce::String& text) const;
+    /** Who takes the keyboard when the user clicks in the plug-in's window. */
+    enum class AfterTheClick
+    {
+        /** Whatever the plug-in asks for. */
+        pluginDecides,
+
+        /** The host's window takes the keyboard too, later, as some window managers and hosts do. */
+        hostTakesTheKeyboard
+    };
+
+    /** Clicks at a point of the window and types `text` there through X, as a user would, once
+        the window clicked has the keyboard; false when xdotool could not, or the keyboard never
+        reached the window clicked. */
+    bool clickAndType (juce::Point<int> where, const juce::String& text, AfterTheClick afterTheClick = AfterTheClick::pluginDecides) const;
 
 private:
     juce::AudioPluginInstance& plugin;

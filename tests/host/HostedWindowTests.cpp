@@ -24,6 +24,14 @@ struct HostedWindows : ::testing::TestWithParam<HostedFormat>
     }
 };
 
+/** The lyric text in the state the host would save now. */
+juce::String savedLyricsOf (juce::AudioPluginInstance& plugin)
+{
+    const auto block = HostState::readPluginBlock (plugin);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    return xml != nullptr ? xml->getStringAttribute ("rawLyricText") : juce::String();
+}
+
 /** Where the lyrics box is in a window of the size the plug-in opens at. */
 const juce::Point<int> lyricsBox { 400, 500 };
 } // namespace
@@ -47,6 +55,19 @@ TEST_P (HostedWindows, TheEditPanelIsDrawnAsTheWindowOpensWithoutPlaying)
     EXPECT_GT (WindowPictures::brightPixelsIn (shown, { 0, 0, 820, 300 }), 100) << "the panel's labels and fields are drawn";
 }
 
+TEST_P (HostedWindows, AClickedTextBoxTakesTheKeyboardBackFromAHostThatTookIt)
+{
+    auto plugin = GetParam().createTamberlin();
+    HostedWindow window (*plugin);
+    ASSERT_TRUE (window.isOpen());
+    ASSERT_TRUE (WindowPictures::showsEditPanel (window.waitUntil (WindowPictures::showsEditPanel)));
+
+    // As MusE's window does, with a window manager, after every click in a plug-in's window.
+    ASSERT_TRUE (window.clickAndType (lyricsBox, "Keys", HostedWindow::AfterTheClick::hostTakesTheKeyboard))
+        << "the keyboard never came back to the lyrics";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedLyricsOf (*plugin) == "Keys"; })) << savedLyricsOf (*plugin);
+}
+
 TEST_P (HostedWindows, TypingInTheLyricsTellsTheHostThatTheProjectChanged)
 {
     auto plugin = GetParam().createTamberlin();
@@ -65,12 +86,8 @@ TEST_P (HostedWindows, TypingInTheLyricsTellsTheHostThatTheProjectChanged)
 
     ASSERT_TRUE (window.clickAndType (lyricsBox, "Sung"));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return counter.changes.load() > 0; })) << "the host is told";
-    const auto savedLyrics = [&plugin] {
-        const auto block = HostState::readPluginBlock (*plugin);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        return xml != nullptr ? xml->getStringAttribute ("rawLyricText") : juce::String();
-    };
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedLyrics() == "Sung"; })) << "and the state it saves holds what was typed: " << savedLyrics();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedLyricsOf (*plugin) == "Sung"; }))
+        << "and the state it saves holds what was typed: " << savedLyricsOf (*plugin);
 
     transport.keepProcessing (false);
     plugin->releaseResources();

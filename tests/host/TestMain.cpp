@@ -1,4 +1,5 @@
 #include "AssertionWatch.h"
+#include "CrashReport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +27,7 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juce;
         tamberlin::test::AssertionWatch assertions;
         ::testing::InitGoogleTest (&argc, argv);
+        tamberlin::test::CrashReport::install();
         result = RUN_ALL_TESTS();
     }
 

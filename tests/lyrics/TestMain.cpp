@@ -1,4 +1,5 @@
 #include "AssertionWatch.h"
+#include "CrashReport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,5 +9,6 @@ int main (int argc, char** argv)
 {
     tamberlin::test::AssertionWatch assertions;
     ::testing::InitGoogleTest (&argc, argv);
+    tamberlin::test::CrashReport::install();
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "AssertionWatch.h"
+#include "CrashReport.h"
 #include "FontconfigDefaults.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,5 +16,6 @@ int main (int argc, char** argv)
     tamberlin::test::loadFontconfigDefaults();
 
     ::testing::InitGoogleTest (&argc, argv);
+    tamberlin::test::CrashReport::install();
     return RUN_ALL_TESTS();
 }
