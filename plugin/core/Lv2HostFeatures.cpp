@@ -111,7 +111,10 @@ Lv2HostFeatures::Lv2HostFeatures (const LV2_Feature* const* hostFeatures)
     }
 
     if (! maxBlockLength.has_value() && bounded)
+    {
         maxBlockLength = std::max (fallbackMaxBlockLength, nominalBlockLength.value_or (0));
+        maxBlockLengthGuessed = true;
+    }
 
     // The options point at the values this object keeps.
     const auto addBlockLength = [&] (LV2_URID key, const std::optional<std::int32_t>& length) {

@@ -9,13 +9,16 @@
 #include <vector>
 
 /**
-    The features an LV2 host passes to instantiate, in the one form JUCE's LV2 client reads.
+    The features an LV2 host passes to instantiate, in the form JUCE's LV2 client reads.
 
-    JUCE takes the largest block length only from an option typed atom:Int and exactly four bytes
-    long, and refuses to start without it. LV2 hosts also send it as atom:Long, as an eight-byte
-    atom:Int (Audacity), as a float or a double. This copy carries the host's features unchanged
-    but for the block-length options, which it hands on as four-byte atom:Int values; and where a
-    host promises bounded blocks without naming a largest one, it names a sound default.
+    JUCE reads the largest block length from an option typed atom:Bool, atom:Int, atom:Long,
+    atom:Float or atom:Double only when its size is that type's own (4, 4, 8, 4 and 8 bytes), and
+    refuses to start without one; a value it reads is taken as it is, zero, negative or
+    fractional. LV2 hosts also send the length as an eight-byte atom:Int (Audacity) or a four-byte
+    atom:Long. This copy carries the host's features unchanged but for the block-length options,
+    which it hands on as four-byte atom:Int values when they hold a whole number of at least one,
+    and drops otherwise. Where a host promises bounded blocks without naming a largest one that
+    can be read, it names a guess (see GuessedBlockLimit, which keeps longer blocks away).
 
     It points into itself, so it is neither copied nor moved; it must outlive the call it is
     passed to, not the instance.
@@ -39,6 +42,9 @@ public:
     /** The largest block length handed on, if any. */
     std::optional<std::int32_t> getMaxBlockLength() const noexcept { return maxBlockLength; }
 
+    /** Whether the largest block length handed on is a guess, the host having named none. */
+    bool isMaxBlockLengthGuessed() const noexcept { return maxBlockLengthGuessed; }
+
     /** The usual block length handed on, if the host gave one. */
     std::optional<std::int32_t> getNominalBlockLength() const noexcept { return nominalBlockLength; }
 
@@ -49,6 +55,7 @@ public:
 private:
     std::vector<LV2_Options_Option> options;
     std::optional<std::int32_t> maxBlockLength, nominalBlockLength;
+    bool maxBlockLengthGuessed = false;
     LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
     std::vector<const LV2_Feature*> features;
 };
