@@ -4,6 +4,7 @@
 // reports as JUCE's assertion that a block is longer than prepared.
 
 #include "HostedPlugin.h"
+#include "UridMap.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -15,22 +16,10 @@
 
 #include <dlfcn.h>
 
-#include <map>
-#include <string>
-
 using namespace tamberlin::test;
 
 namespace
 {
-struct UridMap
-{
-    std::map<std::string, LV2_URID> ids;
-    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle handle, const char* uri) {
-                          auto& known = static_cast<UridMap*> (handle)->ids;
-                          return known.emplace (uri, (LV2_URID) known.size() + 1).first->second;
-                      } };
-};
-
 /** The bundle's module, opened as an LV2 host opens it, and closed again. */
 struct Lv2Module
 {
@@ -77,7 +66,7 @@ TEST (Lv2BlockLength, BlocksLongerThanAGuessedLimitPassThroughInPieces)
         for (auto& sample : channel)
             sample = random.nextFloat() * 2.0f - 1.0f;
 
-    LV2_Atom_Sequence events { { sizeof (LV2_Atom_Sequence_Body), urids.map.map (urids.map.handle, LV2_ATOM__Sequence) }, { 0, 0 } };
+    LV2_Atom_Sequence events { { sizeof (LV2_Atom_Sequence_Body), urids (LV2_ATOM__Sequence) }, { 0, 0 } };
     alignas (LV2_Atom_Sequence) unsigned char reported[4096] {};
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
     void* const ports[] { in[0].data(), in[1].data(), out[0].data(), out[1].data(), &events, reported, &latency, &freeWheeling, &enabled };

@@ -1,6 +1,7 @@
 // LV2 hosts send the block lengths in several lawful forms; JUCE's LV2 client reads only one.
 // The plug-in's entry point hands JUCE the host's features with those options rewritten.
 
+#include "UridMap.h"
 #include "core/Lv2HostFeatures.h"
 
 #include <lv2/atom/atom.h>
@@ -14,20 +15,10 @@
 #include <map>
 #include <string>
 
+using tamberlin::test::UridMap;
+
 namespace
 {
-/** A host's URID map: a new number for each URI it has not seen. */
-struct UridMap
-{
-    std::map<std::string, LV2_URID> ids;
-    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle handle, const char* uri) {
-                          auto& known = static_cast<UridMap*> (handle)->ids;
-                          return known.emplace (uri, (LV2_URID) known.size() + 1).first->second;
-                      } };
-
-    LV2_URID operator() (const char* uri) { return map.map (map.handle, uri); }
-};
-
 /** An option's value as raw bytes, so that any size can be sent with any type. */
 struct Value
 {
