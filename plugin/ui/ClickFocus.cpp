@@ -6,6 +6,37 @@
 namespace
 {
 constexpr juce::uint32 retryForMs = 1000;
+
+// The XEmbed protocol's request of an embedded window for the keyboard.
+constexpr long xembedRequestFocus = 3;
+
+/** Asks the window this one is embedded in to pass it the keyboard, as an XEmbed client does:
+    a host made with JUCE, which keeps the keyboard in a window of its own unless its part that
+    embeds the plug-in has the focus, then passes it on. Other hosts ignore the request. */
+void requestFocusFromEmbedder (::Display* display, ::Window window)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+
+    if (x->xQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+        return;
+
+    if (children != nullptr)
+        x->xFree (children);
+
+    if (parent == 0 || parent == root)
+        return;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = parent;
+    event.xclient.message_type = x->xInternAtom (display, "_XEMBED", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = xembedRequestFocus;
+    x->xSendEvent (display, parent, False, NoEventMask, &event);
+}
 } // namespace
 
 ClickFocus::ClickFocus (juce::Component& e)
@@ -55,8 +86,10 @@ void ClickFocus::tick()
 
     if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
     {
+        const auto window = (::Window) peer->getNativeHandle();
         const juce::XWindowSystemUtilities::ScopedXLock xLock;
-        juce::X11Symbols::getInstance()->xSetInputFocus (display, (::Window) peer->getNativeHandle(), RevertToParent, CurrentTime);
+        requestFocusFromEmbedder (display, window);
+        juce::X11Symbols::getInstance()->xSetInputFocus (display, window, RevertToParent, CurrentTime);
         juce::X11Symbols::getInstance()->xSync (display, False);
     }
 

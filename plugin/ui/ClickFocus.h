@@ -9,9 +9,12 @@
     JUCE asks X for the keyboard when a text box is clicked, stamped with the time of the click.
     A window manager, or a host (MusE), that gives the keyboard to the host's own window in answer
     to the same click does so later, and wins: the keys then go to the host's window and are
-    lost. For a second after a click in a text box, while the box has not got the keyboard, the
-    plug-in's window asks for it again without the click's time stamp and the box takes it. Only
-    after a click in the plug-in's window, so that it never takes the keyboard from elsewhere.
+    lost; a host made with JUCE keeps the keyboard in a window of its own unless the part that
+    embeds the plug-in has its focus. For a second after a click in a text box, while the
+    plug-in's window has not got the keyboard, it asks the window it is embedded in for it, as an
+    XEmbed client does, and asks X for it without the click's time stamp, and the box takes it.
+    Only after a click in the plug-in's window, and while the pointer is over it, so that it never
+    takes the keyboard from elsewhere; never in a host that gave it the keyboard.
 */
 class ClickFocus : public juce::MouseListener
 {

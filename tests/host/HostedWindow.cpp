@@ -149,21 +149,25 @@ juce::Image HostedWindow::waitUntil (const std::function<bool (const juce::Image
 bool HostedWindow::clickAndType (juce::Point<int> where, const juce::String& text, AfterTheClick afterTheClick) const
 {
     const auto id = getWindowId();
-
-    if (! runTool ({ "xdotool", "mousemove", "--window", juce::String (id), juce::String (where.x), juce::String (where.y), "click", "1" }))
-        return false;
-
-    if (afterTheClick == AfterTheClick::hostTakesTheKeyboard && ! runTool ({ "xdotool", "windowfocus", juce::String (id) }))
-        return false;
-
-    // X gives a key to the window that has the keyboard when the key is pressed, so the typing
-    // waits until the window that was clicked, the plug-in's own, has taken it: the host's
-    // windows around it may take it first.
     const auto clicked = windowAt (id, where);
 
-    if (! runMessageLoopUntil ([clicked] { return isWithin (keyboardWindow(), clicked); }))
-        return false;
+    // X gives a key to the window that has the keyboard when the key is pressed, so the typing
+    // waits until the window clicked, the plug-in's own, has taken it: the host's windows around
+    // it may take it first. JUCE's VST3 hosting was seen to lose a click now and then, one test
+    // after another on the same spot in the sanitizer build (the plug-in's window saw the pointer
+    // arrive but no button); a user would click again, and so does the test, three times at most.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (! runTool ({ "xdotool", "mousemove", "--window", juce::String (id), juce::String (where.x), juce::String (where.y), "click", "1" }))
+            return false;
 
-    return runTool ({ "xdotool", "type", "--delay", "20", text });
+        if (afterTheClick == AfterTheClick::hostTakesTheKeyboard && ! runTool ({ "xdotool", "windowfocus", juce::String (id) }))
+            return false;
+
+        if (runMessageLoopUntil ([clicked] { return isWithin (keyboardWindow(), clicked); }, 5000))
+            return runTool ({ "xdotool", "type", "--delay", "20", text });
+    }
+
+    return false;
 }
 } // namespace tamberlin::test

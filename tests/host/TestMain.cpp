@@ -1,5 +1,6 @@
 #include "AssertionWatch.h"
 #include "CrashReport.h"
+#include "FontconfigDefaults.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +27,10 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         tamberlin::test::AssertionWatch assertions;
+
+        // The plug-ins lay out text with Pango, which loads fontconfig's defaults in the process
+        // they share with the host, as a desktop host would have already.
+        tamberlin::test::loadFontconfigDefaults();
         ::testing::InitGoogleTest (&argc, argv);
         tamberlin::test::CrashReport::install();
         result = RUN_ALL_TESTS();

@@ -202,7 +202,8 @@ Vst3Module::~Vst3Module()
 
 struct Vst3Instance::Parts
 {
-    Vst::HostApplication* host = new Vst::HostApplication();
+    // The SDK's host context counts no references: it is the host's to delete.
+    std::unique_ptr<Vst::HostApplication> host = std::make_unique<Vst::HostApplication>();
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
     Vst::IEditController* controller = nullptr;
@@ -265,8 +266,6 @@ struct Vst3Instance::Parts
             component->terminate();
             component->release();
         }
-
-        host->release();
     }
 };
 
@@ -289,7 +288,7 @@ Vst3Instance::Vst3Instance (Vst3Module& module)
             factory->createInstance (info.cid, Vst::IComponent::iid, reinterpret_cast<void**> (&parts->component));
     }
 
-    if (parts->component == nullptr || parts->component->initialize (parts->host) != kResultOk)
+    if (parts->component == nullptr || parts->component->initialize (parts->host.get()) != kResultOk)
     {
         error = "no audio effect class, or it did not initialise";
         return;
@@ -299,7 +298,7 @@ Vst3Instance::Vst3Instance (Vst3Module& module)
 
     if (parts->component->getControllerClassId (controllerId) != kResultOk
         || factory->createInstance (controllerId, Vst::IEditController::iid, reinterpret_cast<void**> (&parts->controller)) != kResultOk
-        || parts->controller == nullptr || parts->controller->initialize (parts->host) != kResultOk)
+        || parts->controller == nullptr || parts->controller->initialize (parts->host.get()) != kResultOk)
     {
         error = "no edit controller";
         return;
@@ -409,7 +408,6 @@ bool Vst3Instance::openWindow()
 
     parts->window.setSize (size.getWidth(), size.getHeight());
     parts->window.setTopLeftPosition (20, 20);
-    parts->window.setOpaque (true);
     parts->window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     parts->window.setVisible (true);
 
