@@ -2,14 +2,32 @@
 
 #include <cstring>
 
-std::optional<juce::String> LrcFile::read (const juce::File& file)
+namespace
 {
+constexpr juce::juce_wchar replacementCharacter = 0xfffd;
+} // namespace
+
+LrcFile::Reading LrcFile::read (const juce::File& file)
+{
+    // Said before a byte is read: a file chosen by mistake may be gigabytes.
+    if (file.getSize() > largestSize)
+        return { {}, Failure::tooLarge };
+
     juce::FileInputStream in (file);
 
     if (! in.openedOk())
-        return {};
+        return { {}, Failure::cannotOpen };
 
-    return read (in);
+    // A file that grew since it was measured, or reports no size, is read no further than that.
+    if (in.getTotalLength() > largestSize)
+        return { {}, Failure::tooLarge };
+
+    auto text = read (in);
+
+    if (! text.has_value())
+        return { {}, in.isExhausted() ? Failure::notText : Failure::tooLarge };
+
+    return { std::move (text), Failure::none };
 }
 
 namespace
@@ -26,7 +44,7 @@ juce::String canonical (const juce::String& text)
     for (juce::CharPointer_UTF8 p (bytes); p.getAddress() < end;)
     {
         const auto c = p.getAndAdvance();
-        out.appendUTF8Char (c != 0 ? c : (juce::juce_wchar) 0xfffd);
+        out.appendUTF8Char (c != 0 ? c : replacementCharacter);
     }
 
     return out.toUTF8();
@@ -37,8 +55,20 @@ bool isTextCharacter (juce::juce_wchar c)
     return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0xfffe && c != 0xffff;
 }
 
-// UTF-16 in the given byte order, if every unit reads as a text character.
-std::optional<juce::String> readUtf16 (const juce::uint8* bytes, size_t size, bool littleEndian)
+/** How strictly UTF-16 is read. */
+enum class Utf16Source
+{
+    /** A mark said it is UTF-16: a unit that makes no character becomes the replacement
+        character, as a character 0 does. */
+    marked,
+
+    /** Only the zero bytes suggest it: any unit that makes no text character, a lone surrogate
+        among them, says it is not UTF-16 after all. */
+    guessed
+};
+
+// UTF-16 in the given byte order. A surrogate pair becomes the one character it encodes.
+std::optional<juce::String> readUtf16 (const juce::uint8* bytes, size_t size, bool littleEndian, Utf16Source source)
 {
     juce::MemoryOutputStream out;
     const auto unitAt = [bytes, littleEndian] (size_t i) {
@@ -47,39 +77,61 @@ std::optional<juce::String> readUtf16 (const juce::uint8* bytes, size_t size, bo
 
     for (size_t i = 0; i < size; i += 2)
     {
-        auto c = unitAt (i);
+        // A last byte on its own: the file was cut off in the middle of a unit.
+        auto c = i + 1 < size ? unitAt (i) : replacementCharacter;
 
-        if (c >= 0xdc00 && c < 0xe000)
-            return {};
-
-        if (c >= 0xd800 && c < 0xdc00)
+        if (c >= 0xd800 && c < 0xdc00 && i + 3 < size)
         {
-            if (i + 3 >= size)
-                return {};
-
-            const auto low = unitAt (i + 2);
-
-            if (low < 0xdc00 || low >= 0xe000)
-                return {};
-
-            c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
-            i += 2;
+            if (const auto low = unitAt (i + 2); low >= 0xdc00 && low < 0xe000)
+            {
+                c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                i += 2;
+            }
         }
 
-        if (! isTextCharacter (c))
+        const auto lone = c >= 0xd800 && c < 0xe000;
+
+        if (source == Utf16Source::guessed && (lone || i + 1 >= size || ! isTextCharacter (c)))
             return {};
 
-        out.appendUTF8Char (c);
+        out.appendUTF8Char (lone || c == 0 ? replacementCharacter : c);
     }
 
     return out.toUTF8();
+}
+
+// Whether the bytes other than zeros are UTF-8 text: then a few zero bytes are strays in UTF-8,
+// not the high bytes of UTF-16.
+bool readsAsUtf8WithoutZeros (const juce::uint8* bytes, size_t size)
+{
+    juce::MemoryBlock kept;
+
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != 0)
+            kept.append (bytes + i, 1);
+
+    kept.append ("", 1);
+    const auto* text = static_cast<const char*> (kept.getData());
+
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) kept.getSize()))
+        return false;
+
+    for (juce::CharPointer_UTF8 p (text); ! p.isEmpty();)
+        if (! isTextCharacter (p.getAndAdvance()))
+            return false;
+
+    return true;
 }
 } // namespace
 
 std::optional<juce::String> LrcFile::read (juce::InputStream& in)
 {
     juce::MemoryBlock data;
-    in.readIntoMemoryBlock (data);
+    in.readIntoMemoryBlock (data, largestSize + 1);
+
+    if ((juce::int64) data.getSize() > largestSize)
+        return {};
+
     const auto size = data.getSize();
 
     // JUCE's decoding reads the byte after what is left once it drops a UTF-8 mark, even when
@@ -87,29 +139,65 @@ std::optional<juce::String> LrcFile::read (juce::InputStream& in)
     // inside the block.
     data.ensureSize (size + 1, true);
     const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-    const auto hasMark = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
+
+    if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
+        return readUtf16 (bytes + 2, size - 2, bytes[0] == 0xff, Utf16Source::marked);
+
     size_t zerosAtEven = 0, zerosAtOdd = 0;
 
     for (size_t i = 0; i < size; ++i)
         if (bytes[i] == 0)
             ++((i % 2 == 0) ? zerosAtEven : zerosAtOdd);
 
-    // JUCE's decoding stops at the first zero byte, so UTF-16 without a mark would load as a
-    // character or two. Its zero bytes are mostly the high bytes of Latin characters, which show
-    // the order; a file whose zero bytes fit neither order is not text.
-    if (hasMark || zerosAtEven + zerosAtOdd == 0)
+    const auto zeros = zerosAtEven + zerosAtOdd;
+
+    if (zeros == 0)
         return canonical (juce::String::createStringFromData (bytes, (int) size));
 
-    if (size % 2 != 0)
+    // Zero bytes and no UTF-16 mark: UTF-16 without one, whose zero bytes are mostly the high
+    // bytes of Latin characters, which show the order, or not text at all. UTF-8 with a stray
+    // zero (an editor's slip, a download cut short) is refused with the rest: read as UTF-16 it
+    // would make characters of byte pairs. It is UTF-16 when it reads as such and the rest would
+    // not read as UTF-8, or when its zeros are as many as Latin text in UTF-16 has.
+    const auto hasUtf8Mark = size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf;
+
+    if (hasUtf8Mark || size % 2 != 0)
         return {};
 
+    const auto plausible = [&] (const std::optional<juce::String>& text) {
+        return text.has_value() && (zeros * 8 >= size / 2 || ! readsAsUtf8WithoutZeros (bytes, size));
+    };
+
     if (zerosAtOdd != zerosAtEven)
-        return readUtf16 (bytes, size, zerosAtOdd > zerosAtEven);
+    {
+        auto text = readUtf16 (bytes, size, zerosAtOdd > zerosAtEven, Utf16Source::guessed);
+        return plausible (text) ? text : std::nullopt;
+    }
 
-    if (auto text = readUtf16 (bytes, size, true))
-        return text;
+    for (const auto littleEndian : { true, false })
+        if (auto text = readUtf16 (bytes, size, littleEndian, Utf16Source::guessed); plausible (text))
+            return text;
 
-    return readUtf16 (bytes, size, false);
+    return {};
+}
+
+juce::String LrcFile::describe (Failure failure, const juce::File& file)
+{
+    const auto name = "\"" + file.getFullPathName() + "\"";
+
+    switch (failure)
+    {
+        case Failure::cannotOpen:
+            return "Couldn't open " + name + " for reading.";
+        case Failure::notText:
+            return "Couldn't read " + name + ": it is not text.";
+        case Failure::tooLarge:
+            return "Couldn't read " + name + ": it is too large to be lyrics.";
+        case Failure::none:
+            break;
+    }
+
+    return {};
 }
 
 juce::File LrcFile::withLrcExtension (const juce::File& file)

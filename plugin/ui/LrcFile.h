@@ -7,14 +7,39 @@
 /** Reading and writing lyric text as .lrc files. */
 struct LrcFile
 {
-    /** The text of a file, or nothing when it cannot be opened for reading or is not text. */
-    static std::optional<juce::String> read (const juce::File& file);
+    /** The largest file taken for lyrics, in bytes: a song's LRC is a few kilobytes, and the
+        saved state holds texts this large. */
+    static constexpr juce::int64 largestSize = 16 * 1024 * 1024;
+
+    /** Why a file gave no text. */
+    enum class Failure
+    {
+        none,
+        cannotOpen,
+        notText,
+        tooLarge
+    };
+
+    /** A file's text, or why there is none. */
+    struct Reading
+    {
+        std::optional<juce::String> text;
+        Failure failure = Failure::none;
+    };
+
+    /** Reads a file; one larger than largestSize is refused before it is read. */
+    static Reading read (const juce::File& file);
 
     /** Decodes a whole stream: UTF-16 with a byte-order mark in either order, or without one when
-        its zero bytes show the order; UTF-8 with or without a mark; and anything else without
-        zero bytes that is not valid UTF-8 as Windows-1252. Line breaks are kept. Nothing when
-        the stream holds zero bytes that fit no UTF-16 reading: it is not text. */
+        its zero bytes fall as UTF-16 puts them; UTF-8 with or without a mark; and anything else
+        without zero bytes that is not valid UTF-8 as Windows-1252. A surrogate pair is one
+        character; in marked UTF-16 a lone surrogate or a character 0 becomes U+FFFD. Line breaks
+        are kept. Nothing when the stream holds zero bytes that fit no UTF-16 reading (it is not
+        text), or more than largestSize bytes. */
     static std::optional<juce::String> read (juce::InputStream& in);
+
+    /** What the singer is told when a file gives no text. */
+    static juce::String describe (Failure failure, const juce::File& file);
 
     /** The file the text is written to: `file` with its extension made .lrc (in any case). */
     static juce::File withLrcExtension (const juce::File& file);

@@ -75,15 +75,15 @@ void LrcFileActions::choose (const juce::String& title, int modeFlags, void (Lrc
 
 void LrcFileActions::load (juce::File file)
 {
-    const auto text = LrcFile::read (file);
+    const auto reading = LrcFile::read (file);
 
-    if (! text.has_value())
+    if (! reading.text.has_value())
     {
-        showFileWarning ("Load LRC File", "Couldn't open \"" + file.getFullPathName() + "\" for reading.");
+        showFileWarning ("Load LRC File", LrcFile::describe (reading.failure, file));
         return;
     }
 
-    processor.settings.loadLyricText (*text);
+    processor.settings.loadLyricText (*reading.text);
 
     if (onLoaded)
         onLoaded();

@@ -53,7 +53,7 @@ TEST (Integrity, RandomTextsSurviveAnLrcFileWithOnlyTheirLineFeedsChanged)
             text = "x" + text;
 
         ASSERT_TRUE (LrcFile::write (file, text));
-        const auto readBack = LrcFile::read (file);
+        const auto readBack = LrcFile::read (file).text;
         ASSERT_TRUE (readBack.has_value());
 
         const auto expected = text.replace ("\r\n", "\n").replace ("\n", "\r\n");

@@ -2,12 +2,14 @@
 // X display and run under xvfb-run.
 
 #include "MessageLoop.h"
+#include "ui/LrcFile.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using tamberlin::test::deliverPendingMessages;
 using tamberlin::test::runMessageLoopPastTimer;
@@ -283,6 +285,9 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndTakesItsSongInformation)
     // Without a mark, and with a character (U+4E00) whose low byte is zero.
     const char utf16leBare[] = "[\0t\0i\0:\0\x00\x4e\x08\x67]\0\n\0";
     const char utf16beBare[] = "\0[\0t\0i\0:\x4e\x00\x67\x08\0]\0\n";
+    const char noteLe[] = "\xff\xfe[\0t\0i\0:\0\x3c\xd8\xb5\xdf]\0";
+    const char noteBe[] = "\xfe\xff\0[\0t\0i\0:\xd8\x3c\xdf\xb5\0]";
+    const char loneLe[] = "\xff\xfe[\0t\0i\0:\0\x3c\xd8]\0";
 
     const Case cases[] = {
         { "empty file", {}, "", "", "" },
@@ -297,6 +302,13 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndTakesItsSongInformation)
           "\xe4\xb8\x80\xe6\x9c\x88", "" },
         { "UTF-16 big-endian without a mark", bytes (utf16beBare, sizeof (utf16beBare) - 1), "[ti:\xe4\xb8\x80\xe6\x9c\x88]\n",
           "\xe4\xb8\x80\xe6\x9c\x88", "" },
+        // U+1F3B5, beyond the basic plane: a surrogate pair in UTF-16, one character after.
+        { "a surrogate pair, UTF-16 little-endian with a mark", bytes (noteLe, sizeof (noteLe) - 1), "[ti:\xf0\x9f\x8e\xb5]", "\xf0\x9f\x8e\xb5", "" },
+        { "a surrogate pair, UTF-16 big-endian with a mark", bytes (noteBe, sizeof (noteBe) - 1), "[ti:\xf0\x9f\x8e\xb5]", "\xf0\x9f\x8e\xb5", "" },
+        { "a surrogate pair, UTF-16 little-endian without a mark", bytes (noteLe + 2, sizeof (noteLe) - 3), "[ti:\xf0\x9f\x8e\xb5]",
+          "\xf0\x9f\x8e\xb5", "" },
+        { "a lone surrogate with a mark becomes the replacement character", bytes (loneLe, sizeof (loneLe) - 1), "[ti:\xef\xbf\xbd]",
+          "\xef\xbf\xbd", "" },
     };
 
     for (const auto& c : cases)
@@ -335,11 +347,20 @@ TEST_F (LrcFiles, AFileThatIsNotTextGivesAWarningAndChangesNothing)
     const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
     const char nulCharacters[] = "[\0t\0\0\0\0\0";
     const char loneSurrogate[] = "[\0\x00\xdc]\0";
+    // UTF-8 text with one zero byte in it, as an editor's slip or a download cut short leaves.
+    const char strayEven[] = "[ti:Stray]\n[00:01.00]Count us in\0 the road";
+    const char strayOdd[] = "[ti:Stray]\n[00:01.00]Count us in\0 the roads";
+    const char strayEvenMarked[] = "\xef\xbb\xbf[ti:Stray]\n[00:01.00]Count us\0in the road";
+    const char strayOddMarked[] = "\xef\xbb\xbf[ti:Stray]\n[00:01.00]Count us\0in the roads";
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "an image", bytes (png, sizeof (png) - 1) },
         { "an odd number of bytes with a zero", bytes ("[ti:A]\0", 7) },
         { "UTF-16 character 0 in either order", bytes (nulCharacters, sizeof (nulCharacters) - 1) },
-        { "a lone surrogate", bytes (loneSurrogate, sizeof (loneSurrogate) - 1) },
+        { "a lone surrogate without a mark", bytes (loneSurrogate, sizeof (loneSurrogate) - 1) },
+        { "UTF-8 of even length with a stray zero", bytes (strayEven, sizeof (strayEven) - 1) },
+        { "UTF-8 of odd length with a stray zero", bytes (strayOdd, sizeof (strayOdd) - 1) },
+        { "UTF-8 with a mark, of even length, with a stray zero", bytes (strayEvenMarked, sizeof (strayEvenMarked) - 1) },
+        { "UTF-8 with a mark, of odd length, with a stray zero", bytes (strayOddMarked, sizeof (strayOddMarked) - 1) },
     };
 
     for (const auto& [name, content] : cases)
@@ -351,10 +372,34 @@ TEST_F (LrcFiles, AFileThatIsNotTextGivesAWarningAndChangesNothing)
         auto* alert = waitForAlert();
         ASSERT_NE (alert, nullptr);
         EXPECT_EQ (alert->getName(), "Load LRC File");
-        EXPECT_TRUE (alert->getDescription().contains ("Couldn't open \"" + file.getFullPathName() + "\" for reading."));
+        EXPECT_TRUE (alert->getDescription().contains ("Couldn't read \"" + file.getFullPathName() + "\": it is not text.")) << alert->getDescription();
         expectPreviousSongUnchanged();
         closeDialogs();
     }
+}
+
+TEST_F (LrcFiles, AFileTooLargeToBeLyricsIsRefusedBeforeItIsRead)
+{
+    // Sparse: eight gigabytes that take no room, and would take minutes and memory to read.
+    const auto file = folder.getChildFile ("huge.lrc");
+    ASSERT_TRUE (file.create());
+    ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), (off_t) 8 * 1024 * 1024 * 1024), 0);
+
+    panel().lrcFileActions.load (file);
+
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Load LRC File");
+    EXPECT_TRUE (alert->getDescription().contains ("Couldn't read \"" + file.getFullPathName() + "\": it is too large to be lyrics."))
+        << alert->getDescription();
+    expectPreviousSongUnchanged();
+    closeDialogs();
+
+    // The largest file taken is one the saved state can hold too.
+    EXPECT_EQ (LrcFile::largestSize, 16 * 1024 * 1024);
+    const juce::MemoryBlock justTooLarge ((size_t) LrcFile::largestSize + 1, true);
+    juce::MemoryInputStream in (justTooLarge, false);
+    EXPECT_FALSE (LrcFile::read (in).has_value());
 }
 
 TEST_F (LrcFiles, SaveThroughTheChooserForcesTheExtension)
@@ -489,6 +534,30 @@ TEST_F (LrcFiles, ASaveThatRunsOutOfSpaceWarnsAndLeavesTheExistingFileIntact)
     EXPECT_EQ (target.loadFileAsString(), "keep me");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left behind";
+}
+
+TEST_F (LrcFiles, ACharacterBeyondTheBasicPlaneSurvivesLoadSaveAndLoad)
+{
+    for (const auto* marked : { "\xff\xfe", "" })
+    {
+        SCOPED_TRACE (*marked != 0 ? "with a mark" : "without a mark");
+        const char note[] = "[\0t\0i\0:\0\x3c\xd8\xb5\xdf]\0\n\0";
+        juce::MemoryBlock content (marked, std::strlen (marked));
+        content.append (note, sizeof (note) - 1);
+        panel().lrcFileActions.load (write ("note.lrc", content));
+        ASSERT_EQ (processor.settings.read().rawLyricText, juce::String::fromUTF8 ("[ti:\xf0\x9f\x8e\xb5]\n"));
+
+        const auto saved = folder.getChildFile ("saved.lrc");
+        panel().lrcFileActions.save (saved);
+        juce::MemoryBlock written;
+        ASSERT_TRUE (saved.loadFileAsData (written));
+        EXPECT_EQ (written, bytes ("[ti:\xf0\x9f\x8e\xb5]\r\n")) << "four bytes of UTF-8 for the one character";
+
+        processor.settings.setLyricText ("something else");
+        panel().lrcFileActions.load (saved);
+        EXPECT_EQ (processor.settings.read().rawLyricText, juce::String::fromUTF8 ("[ti:\xf0\x9f\x8e\xb5]\r\n"));
+        EXPECT_EQ (processor.settings.read().editableTitle, juce::String::fromUTF8 ("\xf0\x9f\x8e\xb5"));
+    }
 }
 
 TEST_F (LrcFiles, SaveThenLoadGivesBackTheText)
