@@ -6,8 +6,8 @@
     Stamps the line under a caret with a time stamp, as "Insert Time" does: the stamp goes to
     the start of the line, replacing a stamp already there.
 
-    A line runs between line feeds; a carriage return is part of the line it stands in.
-    Positions count characters.
+    Lines are the parser's (LrcLines): a line feed, a CR LF pair or a lone carriage return ends
+    one. The line opened below is begun with a line feed. Positions count characters.
 */
 struct LineStamper
 {

@@ -34,10 +34,18 @@ double LrcTimeStamp::secondsAt (const char* utf8) noexcept
 
 std::optional<juce::String> LrcTimeStamp::forTime (double seconds)
 {
-    if (! (seconds * 100.0 < (double) std::numeric_limits<int>::max()))
+    // Parts taken from the rounded total, so 59.996 s carries over to a full minute. From 100
+    // minutes on a stamp would need three minute digits, which the parser does not read: a
+    // stamp it would drop is not written.
+    constexpr int hundredthsIn100Minutes = 100 * 60 * 100;
+
+    if (! (seconds * 100.0 < (double) hundredthsIn100Minutes))
         return {};
 
-    // Parts taken from the rounded total, so 59.996 s carries over to a full minute.
     const auto total = juce::roundToInt (seconds * 100.0);
+
+    if (total >= hundredthsIn100Minutes)
+        return {};
+
     return juce::String::formatted ("[%02d:%02d.%02d]", total / 6000, (total / 100) % 60, total % 100);
 }

@@ -24,7 +24,7 @@ struct LrcTimeStamp
     /** The seconds the stamp at the start of `utf8` stands for; only where startsText holds. */
     static double secondsAt (const char* utf8) noexcept;
 
-    /** The stamp for a time: minutes take more digits from 100 on; nothing for a time whose
-        hundredths an int cannot count (past about 248 days). */
+    /** The stamp for a time; nothing for a time of 100 minutes or more (rounded to hundredths),
+        whose stamp would need three minute digits that the parser does not read. */
     static std::optional<juce::String> forTime (double seconds);
 };

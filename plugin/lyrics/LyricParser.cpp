@@ -1,5 +1,6 @@
 #include "LyricParser.h"
 
+#include "LrcLines.h"
 #include "LrcTimeStamp.h"
 
 #include <algorithm>
@@ -116,15 +117,11 @@ ParsedLyrics LyricParser::parse (const juce::String& text)
     {
         const auto* lineEnd = p;
 
-        while (lineEnd < textEnd && *lineEnd != '\n' && *lineEnd != '\r')
+        while (lineEnd < textEnd && ! LrcLines::isBreak ((juce::juce_wchar) *lineEnd))
             ++lineEnd;
 
         readLine (p, lineEnd, result);
-
-        p = lineEnd;
-
-        if (p < textEnd)
-            p += (*p == '\r' && p + 1 < textEnd && p[1] == '\n') ? 2 : 1;
+        p = LrcLines::afterBreak (lineEnd, textEnd);
     }
 
     std::sort (result.lines.begin(), result.lines.end(),

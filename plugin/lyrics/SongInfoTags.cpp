@@ -4,6 +4,7 @@
 
 juce::String SongInfoTags::withTagLine (const juce::String& text, const juce::String& tag, const juce::String& value)
 {
+    // JUCE's splitting ends lines where LrcLines does.
     juce::StringArray lines;
     lines.addLines (text);
 

@@ -43,6 +43,12 @@ TEST (SongInfoTags, RewritesTheTagLineTheParserReadsOrPutsOneFirst)
         { "[ti:Old]", "ti", "", "[ti:]" },
         { "[ti:T]\n[al:A]", "ar", "Z", "[ar:Z]\n[ti:T]\n[al:A]" },
         { "[al:A]", "al", "x]:y", "[al:x]:y]" },
+        // The tag line is found whichever break ends the lines around it; the text is then
+        // joined with line feeds.
+        { "x\n[ti:Old]\ny", "ti", "New", "x\n[ti:New]\ny" },
+        { "x\r\n[ti:Old]\r\ny", "ti", "New", "x\n[ti:New]\ny" },
+        { "x\r[ti:Old]\ry", "ti", "New", "x\n[ti:New]\ny" },
+        { "x\r[ti:Old]\r\ny\nz", "ti", "New", "x\n[ti:New]\ny\nz" },
     };
 
     for (const auto& c : cases)
@@ -67,15 +73,17 @@ TEST (LrcTimeStamp, IsWrittenForATimeAndRecognisedAtALineStart)
         { 0.125, "[00:00.12]" },
         { 0.135, "[00:00.14]" },
         { 59.996, "[01:00.00]" },
-        { 6000.0, "[100:00.00]" },
-        { 21474836.0, "[357913:56.00]" },
+        { 5999.99, "[99:59.99]" },
+        { 5999.994, "[99:59.99]" },
     };
 
     for (const auto& [seconds, stamp] : written)
         EXPECT_EQ (LrcTimeStamp::forTime (seconds), juce::String (stamp)) << seconds;
 
-    for (const auto seconds : { 21474836.48, 1.0e8, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
-        EXPECT_FALSE (LrcTimeStamp::forTime (seconds).has_value()) << seconds << ": hundredths an int cannot count";
+    // From 100 minutes on the stamp would take three minute digits, which the parser drops.
+    for (const auto seconds : { 5999.996, 6000.0, 21474836.0, 21474836.48, 1.0e8, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN() })
+        EXPECT_FALSE (LrcTimeStamp::forTime (seconds).has_value()) << seconds << ": no stamp the parser could read";
 
     const std::pair<const char*, bool> recognised[] = {
         { "[00:10.00]", true },
@@ -122,6 +130,13 @@ TEST (LineStamper, StampsTheCaretsLine)
         { "a\nb\nc", 3, "[00:05.00]", true, "a\n[00:05.00]b\n\nc", 14 },
         { "a\r\nb", 3, "[00:05.00]", false, "a\r\n[00:05.00]b", 13 },
         { "short", 99, "[00:05.00]", false, "[00:05.00]short", 10 },
+        // Lines end where the parser ends them: a line feed, a CR LF pair, a lone carriage return.
+        { "a\rb\rc", 2, "[00:05.00]", false, "a\r[00:05.00]b\rc", 12 },
+        { "a\rb\rc", 3, "[00:05.00]", true, "a\r[00:05.00]b\n\rc", 14 },
+        { "a\r\nb\r\nc", 2, "[00:05.00]", false, "[00:05.00]a\r\nb\r\nc", 10 },
+        { "a\r\nb\r\nc", 4, "[00:05.00]", false, "a\r\n[00:05.00]b\r\nc", 13 },
+        { "a\nb\rc\r\nd", 5, "[00:05.00]", false, "a\nb\r[00:05.00]c\r\nd", 14 },
+        { "a\nb\rc\r\nd", 8, "[00:05.00]", false, "a\nb\rc\r\n[00:05.00]d", 17 },
     };
 
     for (const auto& c : cases)

@@ -253,6 +253,8 @@ TEST_F (PanelFixture, InsertTimeStampsTheCaretsLine)
         { "a\nb\nc", 3, 5.0, true, "a\n[00:05.00]b\n\nc", 14 },
         // JUCE's text editor keeps CR LF as a plain line feed, and the stamp is made on its text.
         { "a\r\nb", 0, 5.0, false, "[00:05.00]a\nb", 10 },
+        // A lone carriage return ends a line for the stamp as for the parser.
+        { "a\rb", 2, 5.0, false, "a\r[00:05.00]b", 12 },
     };
 
     for (const auto& c : cases)
