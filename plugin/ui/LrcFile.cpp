@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 constexpr juce::juce_wchar replacementCharacter = 0xfffd;
@@ -205,11 +208,31 @@ juce::File LrcFile::withLrcExtension (const juce::File& file)
     return file.hasFileExtension ("lrc") ? file : file.withFileExtension ("lrc");
 }
 
-bool LrcFile::write (const juce::File& file, const juce::String& text)
+bool LrcFile::write (const juce::File& chosen, const juce::String& text)
 {
+    // A link is followed: the file it names is written, and the link stays a link.
+    auto file = chosen;
+
+    for (int depth = 0; file.isSymbolicLink(); ++depth)
+    {
+        if (depth == 40)
+            return false;
+
+        file = file.getLinkedTarget();
+    }
+
+    struct stat existing
+    {};
+    const auto exists = ::stat (file.getFullPathName().toRawUTF8(), &existing) == 0;
+
+    // A file the singer made read-only stays as it was, even for a user who could replace it.
+    if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+
     // JUCE's replaceWithText ignores whether its writes succeeded: on a full disk a partly
     // written file would replace the user's and count as saved.
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    const auto temporaryPath = temporary.getFile().getFullPathName();
 
     juce::int64 written = 0;
 
@@ -231,6 +254,16 @@ bool LrcFile::write (const juce::File& file, const juce::String& text)
     // tells.
     if (temporary.getFile().getSize() != written)
         return false;
+
+    // The new file takes the old one's owner where the process may give it, then its
+    // permissions (a change of owner may clear some of them).
+    if (exists)
+    {
+        [[maybe_unused]] const auto owned = ::chown (temporaryPath.toRawUTF8(), existing.st_uid, existing.st_gid);
+
+        if (::chmod (temporaryPath.toRawUTF8(), existing.st_mode & 07777) != 0)
+            return false;
+    }
 
     return temporary.overwriteTargetFileWithTemporary();
 }

@@ -46,6 +46,8 @@ struct LrcFile
 
     /** Writes UTF-8 without a byte-order mark, with each line feed as CR LF. The text goes to a
         new file beside the old one, which replaces the old one only once it is written, flushed
-        and checked. False, with any old file as it was, when a step fails. */
+        and checked, and takes its permissions and, where the process may, its owner. A symbolic
+        link is followed and stays; a file without write permission for anyone is left alone.
+        False, with any old file as it was, when a step fails. */
     static bool write (const juce::File& file, const juce::String& text);
 };

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tamberlin::test::deliverPendingMessages;
@@ -73,6 +74,38 @@ juce::MemoryBlock bytes (const char* text)
 {
     return bytes (text, std::strlen (text));
 }
+
+/** Runs as nobody for a while when the tests run as root, who may write into any folder; the
+    test's folder is opened to others meanwhile. */
+class ScopedUnprivileged
+{
+public:
+    explicit ScopedUnprivileged (const juce::File& openedFolder)
+        : folder (openedFolder)
+    {
+        if (geteuid() != 0)
+            return;
+
+        chmod (folder.getFullPathName().toRawUTF8(), 0777);
+        dropped = setegid (65534) == 0 && seteuid (65534) == 0;
+    }
+
+    ~ScopedUnprivileged()
+    {
+        if (dropped)
+        {
+            [[maybe_unused]] const auto user = seteuid (0);
+            [[maybe_unused]] const auto group = setegid (0);
+        }
+
+        if (geteuid() == 0)
+            chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    }
+
+private:
+    juce::File folder;
+    bool dropped = false;
+};
 
 class ScopedFileSizeLimit
 {
@@ -514,6 +547,69 @@ TEST_F (LrcFiles, AFailedSaveWarnsAndLeavesTheExistingFileIntact)
     EXPECT_TRUE (alert->getDescription().contains ("Couldn't write to \"" + target.getFullPathName() + "\".")) << alert->getDescription();
     EXPECT_EQ (target.loadFileAsString(), "keep me");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left behind";
+}
+
+TEST_F (LrcFiles, ASaveWritesTheFileALinkNamesAndKeepsItsPermissions)
+{
+    processor.settings.setLyricText ("[00:01.00]new");
+    const auto real = write ("real.lrc", bytes ("old"));
+    ASSERT_EQ (chmod (real.getFullPathName().toRawUTF8(), 0640), 0);
+    const auto link = folder.getChildFile ("link.lrc");
+    ASSERT_TRUE (real.createSymbolicLink (link, false));
+
+    panel().lrcFileActions.save (link);
+    ASSERT_TRUE (deliverPendingMessages());
+
+    EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr) << "no warning";
+    EXPECT_TRUE (link.isSymbolicLink()) << "the link stays a link";
+    EXPECT_EQ (link.getLinkedTarget(), real);
+    EXPECT_EQ (real.loadFileAsString(), "[00:01.00]new");
+
+    struct stat after
+    {};
+    ASSERT_EQ (stat (real.getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ (after.st_mode & 07777, 0640u) << "the file keeps its permissions";
+    EXPECT_EQ (after.st_uid, geteuid());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2) << "no temporary file is left behind";
+}
+
+TEST_F (LrcFiles, AFileOrFolderThatCannotBeWrittenGetsTheWarningAndStaysAsItWas)
+{
+    processor.settings.setLyricText ("[00:01.00]new");
+
+    const auto readOnly = write ("read-only.lrc", bytes ("keep me"));
+    ASSERT_EQ (chmod (readOnly.getFullPathName().toRawUTF8(), 0444), 0);
+
+    const auto lockedFolder = folder.getChildFile ("locked");
+    ASSERT_TRUE (lockedFolder.createDirectory());
+    const auto inLockedFolder = lockedFolder.getChildFile ("song.lrc");
+    ASSERT_TRUE (inLockedFolder.replaceWithText ("keep me"));
+    ASSERT_EQ (chmod (lockedFolder.getFullPathName().toRawUTF8(), 0555), 0);
+
+    for (const auto& target : { readOnly, inLockedFolder })
+    {
+        SCOPED_TRACE (target.getFullPathName());
+
+        {
+            // Root may write into any folder; as anyone else the folder is what it says.
+            ScopedUnprivileged unprivileged (folder);
+            panel().lrcFileActions.save (target);
+        }
+
+        auto* alert = waitForAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getName(), "Save LRC File");
+        EXPECT_TRUE (alert->getDescription().contains ("Couldn't write to \"" + target.getFullPathName() + "\".")) << alert->getDescription();
+        EXPECT_EQ (target.loadFileAsString(), "keep me");
+        closeDialogs();
+    }
+
+    struct stat after
+    {};
+    ASSERT_EQ (stat (readOnly.getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ (after.st_mode & 07777, 0444u);
+    EXPECT_EQ (lockedFolder.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 1);
+    chmod (lockedFolder.getFullPathName().toRawUTF8(), 0755);
 }
 
 TEST_F (LrcFiles, ASaveThatRunsOutOfSpaceWarnsAndLeavesTheExistingFileIntact)
