@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineWrapping.h"
 #include "ShapedTextLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,8 +9,10 @@
     A label for one line of lyrics that reads right in every script.
 
     Text that the chosen typeface covers and that needs neither reordering nor shaping is drawn
-    by JUCE, as any label; anything else is laid out by ShapedTextLayout in the same place, at
-    the same size, and kept until the text, font or size changes.
+    by JUCE in rows broken as LineWrapping breaks them; anything else is laid out by
+    ShapedTextLayout in the same place, at the same size. Either way a line too wide wraps onto
+    as many rows as the label has room for, and the layout is kept until the text, font or size
+    changes.
 */
 class LyricLineLabel : public juce::Label
 {
@@ -25,10 +28,19 @@ public:
     /** The shaped layout of the current text, laid out if needed (empty when JUCE draws it). */
     const ShapedTextLayout& getShapedLayout();
 
+    /** The rows JUCE draws the current text in (none when it is shaped). */
+    const juce::StringArray& getRows();
+
+    /** How many rows the label's area has room for at its font's height. */
+    int getMaximumRows() const;
+
 private:
     void update();
 
     ShapedTextLayout layout;
+    juce::StringArray rows;
+    juce::Rectangle<int> rowsArea;
+    bool rowsValid = false;
     bool shaped = false;
     juce::String checkedText;
     juce::Font checkedFont;
