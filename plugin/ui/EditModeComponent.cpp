@@ -3,6 +3,7 @@
 #include "ColourPickerContent.h"
 #include "EditPanelHeader.h"
 #include "LayoutRow.h"
+#include "MissingFontNotice.h"
 #include "TamberlinTheme.h"
 #include "lyrics/FontSizeEntry.h"
 #include "lyrics/LineStamper.h"
@@ -182,7 +183,7 @@ void EditModeComponent::resized()
 void EditModeComponent::paint (juce::Graphics& g)
 {
     g.fillAll (TamberlinTheme::mainBackground);
-    EditPanelHeader::paint (g, headerArea.toFloat());
+    EditPanelHeader::paint (g, headerArea.toFloat(), fontNotice);
 
     g.setColour (TamberlinTheme::panelBackground);
     g.fillRoundedRectangle (songInfoGroup.getBounds().toFloat(), 6.0f);
@@ -204,6 +205,20 @@ void EditModeComponent::refreshFromProcessor()
     sizeCombo.setText (FontSizeEntry::shownFor (settings.editFontSize), juce::dontSendNotification);
 
     applyFontSettings (settings);
+    updateFontNotice();
+}
+
+void EditModeComponent::updateFontNotice()
+{
+    const auto settings = processor.settings.read();
+    const auto notice = MissingFontNotice::describe (settings.rawLyricText + "\n" + settings.editableTitle + "\n" + settings.editableArtist + "\n"
+                                                     + settings.editableAlbum);
+
+    if (notice != fontNotice)
+    {
+        fontNotice = notice;
+        repaint (headerArea);
+    }
 }
 
 bool EditModeComponent::refreshIfRestored()
@@ -258,6 +273,7 @@ void EditModeComponent::textEditorTextChanged (juce::TextEditor& editor)
     suppressTextChange = true;
     showSongFields (processor.settings.read());
     suppressTextChange = false;
+    updateFontNotice();
 }
 
 void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, const juce::String& value)
@@ -271,6 +287,7 @@ void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, cons
     suppressTextChange = true;
     replaceLyricEditorText (processor.settings.read().rawLyricText);
     suppressTextChange = false;
+    updateFontNotice();
 }
 
 void EditModeComponent::replaceLyricEditorText (const juce::String& text)
@@ -326,6 +343,7 @@ void EditModeComponent::insertTimeButtonClicked()
 
     lyricsEditor.setText (stamped.text, false);
     lyricsEditor.setCaretPosition (stamped.caret);
+    updateFontNotice();
 
     // Back to the lyrics after a click on the button; a panel that is not on screen has no focus
     // to give.

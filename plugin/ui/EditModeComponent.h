@@ -95,10 +95,17 @@ public:
         for a user's edit. */
     bool suppressTextChange = false;
 
+    /** What the header tells the singer of characters no installed font draws; empty when all
+        have one. */
+    const juce::String& getFontNotice() const noexcept { return fontNotice; }
+
 private:
     void replaceLyricEditorText (const juce::String& text);
     void applyFontSettings (const SettingsStore::Snapshot& settings);
     void showSongFields (const SettingsStore::Snapshot& settings);
+
+    /** Works out the font notice again after the text changed, and shows it. */
+    void updateFontNotice();
 
     /** Stores a setting, unless a restore came first; with `restyleLyrics`, applies the font
         settings to the lyric editor. */
@@ -110,6 +117,8 @@ private:
 
     /** Edits the panel made to the lyric editor whose change reports have not yet arrived. */
     int pendingOwnEdits = 0;
+
+    juce::String fontNotice;
 
     /** The store's count of restores when the controls were last filled from it. */
     juce::uint32 restoresShown = 0;

@@ -2,7 +2,7 @@
 
 #include "TamberlinTheme.h"
 
-void EditPanelHeader::paint (juce::Graphics& g, juce::Rectangle<float> area)
+void EditPanelHeader::paint (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& notice)
 {
     using namespace TamberlinTheme;
 
@@ -27,4 +27,15 @@ void EditPanelHeader::paint (juce::Graphics& g, juce::Rectangle<float> area)
 
     const auto textArea = area.withTrimmedLeft (20.0f);
     title.draw (g, textArea.withWidth (juce::jmax (0.0f, textArea.getWidth() - 10.0f)));
+
+    if (notice.isEmpty())
+        return;
+
+    juce::TextLayout titleLayout;
+    titleLayout.createLayout (title, 10000.0f);
+    const auto noticeArea = textArea.withTrimmedLeft (titleLayout.getWidth() + 20.0f).withTrimmedRight (12.0f);
+
+    g.setColour (noticeColour);
+    g.setFont (juce::Font (sansSerif, 12.0f, juce::Font::bold));
+    g.drawFittedText (notice, noticeArea.toNearestInt(), juce::Justification::centredRight, 2, 0.8f);
 }

@@ -73,6 +73,15 @@ bool isEmboldened (PangoFont* font)
     return pattern != nullptr && FcPatternGetBool (pattern, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden != FcFalse;
 }
 
+/** A hollow box standing on the baseline, as fonts draw a character they lack. */
+void appendMissingBox (juce::Path& boxes, juce::Point<float> origin, float advance, float emPixels)
+{
+    const auto margin = emPixels * 0.06f, line = juce::jmax (1.0f, emPixels * 0.05f);
+    const juce::Rectangle<float> outer (origin.x + margin, origin.y - emPixels * 0.7f, juce::jmax (line * 3.0f, advance - 2.0f * margin), emPixels * 0.7f);
+    boxes.addRectangle (outer);
+    boxes.addRectangle (outer.reduced (line));
+}
+
 bool isSimpleScript (hb_script_t script)
 {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN
@@ -114,6 +123,8 @@ void ShapedTextLayout::layOut (const Request& newRequest)
     runs.clear();
     outlines.clear();
     emboldened.clear();
+    missingBoxes.clear();
+    missingBoxes.setUsingNonZeroWinding (false);
     bounds = {};
 
     if (request.text.isEmpty() || ! (request.emPixels > 0.0f) || request.width <= 0)
@@ -201,8 +212,10 @@ void ShapedTextLayout::layOut (const Request& newRequest)
                 shaped.glyphs.push_back (glyph);
 
                 // Pango's HarfBuzz fonts are scaled in Pango units. A character no font has
-                // is left out, not drawn as Pango's box of hex digits.
-                if (! missing)
+                // is drawn as the box JUCE draws for it, not as Pango's box of hex digits.
+                if (missing)
+                    appendMissingBox (missingBoxes, origin, (float) info.geometry.width / PANGO_SCALE, request.emPixels);
+                else
                     GlyphOutlines::append (hbFont, glyph, target, juce::AffineTransform::scale (1.0f / PANGO_SCALE).translated (origin));
             }
 
@@ -224,6 +237,9 @@ void ShapedTextLayout::paint (juce::Graphics& g, juce::Rectangle<int> area) cons
 
     if (! outlines.isEmpty())
         g.fillPath (outlines, placed);
+
+    if (! missingBoxes.isEmpty())
+        g.fillPath (missingBoxes, placed);
 
     if (! emboldened.isEmpty())
     {

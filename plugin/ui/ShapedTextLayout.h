@@ -15,7 +15,7 @@ class ShapedTextLayout
 public:
     /** A glyph as drawn: its index in its font, the font file, the character it starts at and
         where its origin is; `missing` when no installed font has the character, which is then
-        left out. */
+        drawn as a box, as JUCE draws a character its font lacks. */
     struct PlacedGlyph
     {
         unsigned int glyph = 0;
@@ -62,6 +62,9 @@ public:
     /** The laid-out block's size, in pixels. */
     juce::Rectangle<float> getBounds() const noexcept { return bounds; }
 
+    /** The boxes drawn for characters no installed font has. */
+    const juce::Path& getMissingBoxes() const noexcept { return missingBoxes; }
+
     /** Whether nothing is drawn. */
     bool isEmpty() const noexcept { return glyphs.empty(); }
 
@@ -73,6 +76,6 @@ private:
     Request request;
     std::vector<PlacedGlyph> glyphs;
     std::vector<Run> runs;
-    juce::Path outlines, emboldened;
+    juce::Path outlines, emboldened, missingBoxes;
     juce::Rectangle<float> bounds;
 };

@@ -65,6 +65,7 @@ class Registry
 public:
     std::mutex mutex;
     std::optional<juce::StringArray> families;
+    std::optional<CharSet> everyFontsCharacters;
 
     FcConfig* config()
     {
@@ -108,6 +109,7 @@ public:
     ~Registry()
     {
         charSets.clear();
+        everyFontsCharacters.reset();
 
         if (current != nullptr)
             FcConfigDestroy (current);
@@ -203,6 +205,34 @@ std::optional<SystemFontMatcher::Face> SystemFontMatcher::findFaceFor (juce::juc
     }
 
     return {};
+}
+
+bool SystemFontMatcher::anyFontHas (juce::juce_wchar character)
+{
+    auto& r = registry();
+    const std::lock_guard lock (r.mutex);
+
+    if (! r.everyFontsCharacters.has_value())
+    {
+        auto& merged = r.everyFontsCharacters.emplace (FcCharSetCreate());
+
+        if (auto* config = r.config())
+        {
+            Pattern pattern (FcPatternCreate());
+            ObjectSet objects (FcObjectSetBuild (FC_CHARSET, nullptr));
+            FontSet found (FcFontList (config, pattern.get(), objects.get()));
+
+            for (int i = 0; found != nullptr && i < found->nfont; ++i)
+            {
+                FcCharSet* characters = nullptr;
+
+                if (FcPatternGetCharSet (found->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch)
+                    FcCharSetMerge (merged.get(), characters, nullptr);
+            }
+        }
+    }
+
+    return FcCharSetHasChar (r.everyFontsCharacters->get(), (FcChar32) character) != FcFalse;
 }
 
 juce::StringArray SystemFontMatcher::findAllFamilies()

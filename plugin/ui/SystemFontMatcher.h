@@ -34,6 +34,10 @@ public:
         and style as it can; nothing if no installed font has the character. */
     static std::optional<Face> findFaceFor (juce::juce_wchar character, const juce::String& family, const juce::String& style);
 
+    /** Whether any installed font has a glyph for the character, as the fonts' character maps
+        say; the maps are merged on the first call. */
+    static bool anyFontHas (juce::juce_wchar character);
+
     /** The families fontconfig knows, including those JUCE's own scan misses. */
     static juce::StringArray findAllFamilies();
 };
