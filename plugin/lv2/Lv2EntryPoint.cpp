@@ -7,6 +7,8 @@
 #include "GuessedBlockLimit.h"
 #include "core/Lv2HostFeatures.h"
 
+#include <juce_events/juce_events.h>
+
 extern "C" const LV2_Descriptor* juceLv2Descriptor (uint32_t index);
 
 namespace
@@ -38,9 +40,28 @@ void run (LV2_Handle instance, uint32_t numFrames)
     GuessedBlockLimit::run (jucePlugin(), instance, numFrames);
 }
 
+/** Lets JUCE's own message thread deliver what waits for it. Once the host has closed the
+    window, JUCE runs its messages on a thread of its own, while the host frees the instance on
+    another; freeing the last one shuts JUCE down there, deleting objects (the desktop, whose
+    message about the keyboard focus the closed window had may still wait) under that thread's
+    feet. Bounded, for a message thread that does not run. */
+void deliverPendingMessages()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        return;
+
+    auto delivered = std::make_shared<juce::WaitableEvent>();
+
+    if (juce::MessageManager::callAsync ([delivered] { delivered->signal(); }))
+        delivered->wait (500);
+}
+
 void cleanup (LV2_Handle instance)
 {
     GuessedBlockLimit::remove (instance);
+    deliverPendingMessages();
     jucePlugin().cleanup (instance);
 }
 } // namespace
