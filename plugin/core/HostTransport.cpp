@@ -51,6 +51,7 @@ HostTransport::State HostTransport::readPlayHead (juce::AudioPlayHead* playHead,
 void HostTransport::publish (juce::AudioPlayHead* playHead, int numSamples, double sampleRate)
 {
     const auto state = readPlayHead (playHead, numSamples, sampleRate);
+    blockSeconds.store (sampleRate > 0.0 && numSamples > 0 ? (double) numSamples / sampleRate : 0.0, std::memory_order_relaxed);
 
     // The fields are stored with release and loaded with acquire rather than fenced (fences
     // are lost on ThreadSanitizer): a reader that sees any new field then sees the odd count.

@@ -56,6 +56,10 @@ public:
     /** Any thread: the state last published, never a mix of two blocks. */
     State read() const noexcept;
 
+    /** Any thread: how long the last published block lasted, in seconds; 0 before the first
+        block or when the host gave no sample rate. */
+    double lastBlockSeconds() const noexcept { return blockSeconds.load (std::memory_order_relaxed); }
+
     /** Any thread: how many blocks have been published, modulo 2^31. */
     juce::uint32 countPublished() const noexcept { return sequence.load (std::memory_order_acquire) / 2; }
 
@@ -80,4 +84,5 @@ private:
     std::atomic<bool> isPlaying { false };
     std::atomic<bool> hasTime { false };
     std::atomic<double> timeInSeconds { 0.0 };
+    std::atomic<double> blockSeconds { 0.0 };
 };

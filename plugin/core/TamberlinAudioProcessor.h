@@ -61,6 +61,9 @@ public:
     /** How many blocks have been processed, bypassed or not; safe to call from any thread. */
     juce::uint32 countProcessedBlocks() const noexcept { return hostTransport.countPublished(); }
 
+    /** How long the last block processed lasted, in seconds; safe to call from any thread. */
+    double lastBlockSeconds() const noexcept { return hostTransport.lastBlockSeconds(); }
+
     /** Every setting the user makes, and the lyric model parsed from the text. */
     SettingsStore settings;
 

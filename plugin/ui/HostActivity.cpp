@@ -1,12 +1,13 @@
 #include "HostActivity.h"
 
-bool HostActivity::tick (std::uint32_t blocksProcessed) noexcept
+#include <algorithm>
+
+bool HostActivity::tick (std::uint32_t blocksProcessed, double nowMs, double blockMs) noexcept
 {
     if (lastCount.has_value() && *lastCount != blocksProcessed)
-        ticksWithoutBlocks = 0;
-    else if (ticksWithoutBlocks < idleTicks)
-        ++ticksWithoutBlocks;
+        lastBlockSeenMs = nowMs;
 
     lastCount = blocksProcessed;
-    return ticksWithoutBlocks < idleTicks;
+
+    return lastBlockSeenMs.has_value() && nowMs - *lastBlockSeenMs < std::max (idleMs, 2.0 * blockMs);
 }

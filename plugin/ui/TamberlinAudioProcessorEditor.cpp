@@ -36,7 +36,8 @@ void TamberlinAudioProcessorEditor::resized()
 
 bool TamberlinAudioProcessorEditor::hostWantsDisplay()
 {
-    const auto processing = hostActivity.tick (audioProcessor.countProcessedBlocks());
+    const auto processing = hostActivity.tick (audioProcessor.countProcessedBlocks(), juce::Time::getMillisecondCounterHiRes(),
+                                               audioProcessor.lastBlockSeconds() * 1000.0);
     return processing && audioProcessor.readTransport().playing() && ! editModeComponent.holdEditModeToggle.getToggleState();
 }
 

@@ -182,16 +182,39 @@ TEST_F (EditorFixture, FollowsTheHostWhileBypassedAndTakesAHostThatSendsNoBlocks
 
 TEST (HostActivity, TakesTheHostAsStoppedAfterHalfASecondWithoutBlocks)
 {
-    HostActivity activity;
-    EXPECT_FALSE (activity.tick (7)) << "a window that opens waits for a block";
-    EXPECT_TRUE (activity.tick (8));
+    // Each look: the clock in ms, the blocks processed so far, the host's block length in ms,
+    // and whether the host counts as processing.
+    struct Look
+    {
+        double nowMs;
+        std::uint32_t blocks;
+        double blockMs;
+        bool processing;
+    };
 
-    for (int tick = 1; tick < HostActivity::idleTicks; ++tick)
-        EXPECT_TRUE (activity.tick (8)) << tick;
+    struct Case
+    {
+        const char* name;
+        std::vector<Look> looks;
+    };
 
-    EXPECT_FALSE (activity.tick (8));
-    EXPECT_FALSE (activity.tick (8));
-    EXPECT_TRUE (activity.tick (9)) << "one block is enough";
+    const Case cases[] = {
+        { "a window that opens waits for a block; half a second without one stops",
+          { { 0, 7, 10, false }, { 33, 8, 10, true }, { 520, 8, 10, true }, { 533, 8, 10, false }, { 566, 9, 10, true } } },
+        { "a busy message thread whose ticks come late: the clock counts, not the ticks",
+          { { 0, 1, 10, false }, { 200, 2, 10, true }, { 400, 2, 10, true }, { 600, 2, 10, true }, { 800, 2, 10, false } } },
+        { "a host whose blocks last 600 ms never flickers between them",
+          { { 0, 1, 600, false }, { 33, 2, 600, true }, { 600, 2, 600, true }, { 633, 3, 600, true }, { 1200, 3, 600, true }, { 1233, 4, 600, true }, { 2440, 4, 600, false } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HostActivity activity;
+
+        for (const auto& look : c.looks)
+            EXPECT_EQ (activity.tick (look.blocks, look.nowMs, look.blockMs), look.processing) << "at " << look.nowMs << " ms";
+    }
 }
 
 TEST_F (EditorFixture, PlayingWithoutATimeShowsTheDisplayWithEmptyLines)
