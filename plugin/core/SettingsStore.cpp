@@ -4,8 +4,9 @@
 #include "lyrics/LyricParser.h"
 #include "lyrics/SongInfoTags.h"
 
-SettingsStore::SettingsStore()
-    : parsed (std::make_shared<const ParsedLyrics>())
+SettingsStore::SettingsStore (Parser p)
+    : parser (p != nullptr ? std::move (p) : Parser (LyricParser::parse)),
+      parsed (std::make_shared<const ParsedLyrics>())
 {
     current.fontFamily = juce::Font::getDefaultSansSerifFontName();
     current.fontColour = juce::Colour (0xffe0e0e0);
@@ -37,10 +38,13 @@ bool SettingsStore::refused (UnlessRestoredSince unlessRestoredSince) const noex
     return unlessRestoredSince.has_value() && *unlessRestoredSince != restores;
 }
 
-void SettingsStore::reparse()
+SettingsStore::Parsed SettingsStore::parse (const juce::String& text) const
 {
-    auto lyrics = std::make_shared<ParsedLyrics> (LyricParser::parse (current.rawLyricText));
+    return std::make_shared<const ParsedLyrics> (parser (text));
+}
 
+void SettingsStore::adopt (Parsed lyrics)
+{
     if (lyrics->title.isNotEmpty())
         current.editableTitle = lyrics->title;
 
@@ -77,28 +81,73 @@ bool SettingsStore::change (UnlessRestoredSince unlessRestoredSince, const std::
 
 bool SettingsStore::setLyricText (const juce::String& text, UnlessRestoredSince unlessRestoredSince)
 {
-    return set (&StateCodec::Settings::rawLyricText, text, unlessRestoredSince);
+    const auto lyrics = parse (text);
+
+    return change (unlessRestoredSince, [&] {
+        current.rawLyricText = text;
+        adopt (lyrics);
+    });
 }
 
 bool SettingsStore::setSongInfo (const juce::String& tag, const juce::String& value, UnlessRestoredSince unlessRestoredSince)
 {
-    return change (unlessRestoredSince, [&] {
-        current.rawLyricText = SongInfoTags::withTagLine (current.rawLyricText, tag, value);
-        reparse();
+    // The new text is made from the current one and parsed outside the lock; should another
+    // change come in between, it is made again from that one.
+    for (;;)
+    {
+        juce::String text;
+        juce::uint32 seen = 0;
 
-        // The field holds what the parser now reads, an emptied field included, which the parse
-        // alone would leave at the old value.
-        auto& field = tag == "ti" ? current.editableTitle : tag == "ar" ? current.editableArtist
-                                                                        : current.editableAlbum;
-        field = value;
-    });
+        {
+            const juce::ScopedLock sl (lock);
+
+            if (refused (unlessRestoredSince))
+                return false;
+
+            text = current.rawLyricText;
+            seen = generation;
+        }
+
+        const auto newText = SongInfoTags::withTagLine (text, tag, value);
+        const auto lyrics = parse (newText);
+        bool changed = false;
+
+        {
+            const juce::ScopedLock sl (lock);
+
+            if (refused (unlessRestoredSince))
+                return false;
+
+            if (generation != seen)
+                continue;
+
+            const auto before = current;
+            current.rawLyricText = newText;
+            adopt (lyrics);
+
+            // The field holds what the parser now reads, an emptied field included, which the
+            // parse alone would leave at the old value.
+            auto& field = tag == "ti" ? current.editableTitle : tag == "ar" ? current.editableArtist
+                                                                            : current.editableAlbum;
+            field = value;
+            changed = current != before;
+            ++generation;
+        }
+
+        if (changed && onChange != nullptr)
+            onChange();
+
+        return true;
+    }
 }
 
 void SettingsStore::loadLyricText (const juce::String& text)
 {
+    const auto lyrics = parse (text);
+
     change ({}, [&] {
         current.rawLyricText = text;
-        reparse();
+        adopt (lyrics);
 
         // The file's song information replaces the last song's, empty where the file has none.
         current.editableTitle = parsed->title;
@@ -109,11 +158,14 @@ void SettingsStore::loadLyricText (const juce::String& text)
 
 bool SettingsStore::restore (const StateCodec::Restored& restored)
 {
+    // A restore replaces the text whole: it is parsed before the lock is taken.
+    const auto lyrics = parse (restored.rawLyricText);
     const juce::ScopedLock sl (lock);
 
     const auto before = current;
     current = restored.over (before);
-    reparse();
+    jassert (current.rawLyricText == restored.rawLyricText);
+    adopt (lyrics);
 
     if (current == before)
         return false;

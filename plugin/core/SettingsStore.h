@@ -12,8 +12,9 @@
     The nine settings the user makes and the lyric model parsed from the text, with one owner.
 
     Hosts may make their state calls on any thread while the window edits. Every read is a copy
-    made under a short lock, and every change is one of the operations below: each locks,
-    re-parses when the text changed, and advances the generation. A change the window makes
+    made under a short lock, and every change is one of the operations below: each parses a new
+    text first, outside the lock, then swaps the result in under it and advances the generation,
+    so that a host's state call never waits for a parse. A change the window makes
     can be refused when the host restored a state since the window last read one, so that a
     restore is never overwritten by the text it replaced.
 
@@ -40,7 +41,10 @@ public:
         has happened since. Without one the change is always made. */
     using UnlessRestoredSince = std::optional<juce::uint32>;
 
-    SettingsStore();
+    /** How the lyric text is read: LyricParser::parse, or a stand-in a test watches. */
+    using Parser = std::function<ParsedLyrics (const juce::String&)>;
+
+    explicit SettingsStore (Parser parser = {});
 
     /** A copy of the settings as they are now. */
     Snapshot read() const;
@@ -65,13 +69,11 @@ public:
     template <typename Value>
     bool set (Value StateCodec::Settings::*setting, const typename std::decay<Value>::type& value, UnlessRestoredSince unlessRestoredSince = {})
     {
-        return change (unlessRestoredSince, [&] {
-            current.*setting = value;
+        if constexpr (std::is_same_v<Value, juce::String>)
+            if (setting == &StateCodec::Settings::rawLyricText)
+                return setLyricText (value, unlessRestoredSince);
 
-            if constexpr (std::is_same_v<Value, juce::String>)
-                if (setting == &StateCodec::Settings::rawLyricText)
-                    reparse();
-        });
+        return change (unlessRestoredSince, [&] { current.*setting = value; });
     }
 
     /** A host's restore over the settings; true when it changed one. */
@@ -82,16 +84,22 @@ public:
     std::function<void()> onChange;
 
 private:
+    using Parsed = std::shared_ptr<const ParsedLyrics>;
+
     bool refused (UnlessRestoredSince unlessRestoredSince) const noexcept;
-    void reparse();
+    Parsed parse (const juce::String& text) const;
+
+    /** Under the lock: takes a parse of the current text, and the song information it holds. */
+    void adopt (Parsed lyrics);
 
     /** Applies `edit` under the lock unless refused, advances the generation and reports a
         change; false when refused. */
     bool change (UnlessRestoredSince unlessRestoredSince, const std::function<void()>& edit);
 
+    const Parser parser;
     juce::CriticalSection lock;
     StateCodec::Settings current;
-    std::shared_ptr<const ParsedLyrics> parsed;
+    Parsed parsed;
     juce::uint32 generation = 0;
     juce::uint32 restores = 0;
 };

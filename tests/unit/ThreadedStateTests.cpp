@@ -82,3 +82,48 @@ TEST (ThreadedState, OpeningAndClosingTheEditorLeavesNothingBehind)
         }
     }
 }
+
+TEST (ThreadedState, AStateCallIsNotHeldUpByAParseInProgress)
+{
+    juce::WaitableEvent parsing, mayFinish;
+    std::atomic<bool> setterDone { false };
+    std::thread::id editingThread;
+
+    // A parse that waits, on the window's thread only, until the test lets it finish: as a long
+    // song's parse takes its time.
+    SettingsStore store ([&] (const juce::String& text) {
+        if (std::this_thread::get_id() == editingThread)
+        {
+            parsing.signal();
+            mayFinish.wait (10000);
+        }
+
+        return LyricParser::parse (text);
+    });
+
+    juce::WaitableEvent go;
+    std::thread window ([&] {
+        go.wait (10000);
+        store.setLyricText ("[00:01.00]typed");
+        setterDone = true;
+    });
+    editingThread = window.get_id();
+    go.signal();
+
+    ASSERT_TRUE (parsing.wait (10000)) << "the setter is parsing";
+
+    // A host's state calls meanwhile, on another thread.
+    const auto saved = store.read();
+    StateCodec::Restored restored;
+    restored.rawLyricText = "[00:02.00]restored";
+    const auto restoredChanged = store.restore (restored);
+    const auto heldUp = setterDone.load();
+
+    mayFinish.signal();
+    window.join();
+
+    EXPECT_FALSE (heldUp) << "the state calls returned while the parse was still going on";
+    EXPECT_EQ (saved.rawLyricText, "") << "and saw the state as it was before the edit";
+    EXPECT_TRUE (restoredChanged);
+    EXPECT_EQ (store.read().rawLyricText, "[00:01.00]typed") << "the edit, made after the restore and asking nothing of it, comes last";
+}
