@@ -6,8 +6,7 @@
 # be committed, so that every later run, CI's short ones included, starts from them.
 # Exits non-zero when a target finds a fault.
 #   bash tools/fuzz.sh [--keep] [SECONDS] [TARGET...]
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/preamble.sh"
 
 keep=0
 if [ "${1:-}" = --keep ]; then
@@ -21,9 +20,6 @@ if [ ${#targets[@]} -eq 0 ]; then
     targets=(fuzz-state fuzz-window fuzz-parser fuzz-tags fuzz-lrc-read fuzz-shaped-text)
 fi
 
-bash tools/setup.sh
-
-export CCACHE_SLOPPINESS=time_macros
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBERLIN_FUZZ=ON
 cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]}"
 

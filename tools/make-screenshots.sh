@@ -3,13 +3,8 @@
 # plug-in as it is: docs/edit-panel.png (a demo song loaded, transport stopped) and
 # docs/display.png (the same song playing), docs/display-tsuki-no-fune.png (a Japanese song
 # playing) and docs/scripts/ (every script the tests cover). Runs on its own X server.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-bash tools/setup.sh
-
-export CCACHE_SLOPPINESS=time_macros
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+source "$(dirname "$0")/preamble.sh"
+configure_release
 cmake --build build --parallel "$(nproc)" --target Tamberlin_VST3 tamberlin-preview
 
 preview=(build/tools/tamberlin-preview --plugin build/plugin/Tamberlin_artefacts/Release/VST3/Tamberlin.vst3

@@ -2,13 +2,8 @@
 # Builds Tamberlin in Release, installs Tamberlin.vst3 into ~/.vst3 and opens it in Tamberlin
 # Preview, a small host that loads the installed bundle the way a DAW does, playing a demo song.
 # Extra arguments go to the preview host (try --help).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-bash tools/setup.sh
-
-export CCACHE_SLOPPINESS=time_macros
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+source "$(dirname "$0")/preamble.sh"
+configure_release
 cmake --build build --parallel "$(nproc)" --target Tamberlin_VST3 tamberlin-preview
 
 mkdir -p "$HOME/.vst3"

@@ -4,19 +4,14 @@
 # detector; the threading tests and the stress run built with ThreadSanitizer; the Debian
 # package built, linted, installed, tested and removed; and each fuzz target for a short while.
 # Exits non-zero on any failure. Tests that open windows run under Xvfb, which this script starts.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-
-bash tools/setup.sh
-
-export CCACHE_SLOPPINESS=time_macros
+source "$(dirname "$0")/preamble.sh"
 jobs=$(nproc)
 
 echo "== Checking the formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 echo "== Release build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMBERLIN_BUILD_TESTS=ON
+configure_release -DTAMBERLIN_BUILD_TESTS=ON
 cmake --build build --parallel "$jobs"
 xvfb-run -a ctest --test-dir build --output-on-failure --no-tests=error
 
