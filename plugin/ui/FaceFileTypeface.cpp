@@ -1,3 +1,8 @@
+// Follows JUCE 7.0.5's FreeType typeface (juce_graphics/native/juce_freetype_Fonts.cpp,
+// FreeTypeTypeface: the outline reading, the metrics and the kerning), so that each glyph is the
+// same path JUCE would draw. JUCE is (c) Raw Material Software Limited, used here
+// under the GPL v3, as this project is.
+
 #include "FaceFileTypeface.h"
 
 #include <ft2build.h>

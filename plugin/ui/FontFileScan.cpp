@@ -1,3 +1,8 @@
+// Follows JUCE 7.0.5's Linux font list (juce_graphics/native/juce_linux_Fonts.cpp: the font
+// folders read from fonts.conf; juce_freetype_Fonts.cpp, FTTypefaceList: the kinds of file, the
+// names and the order of faces), so that a family resolves to the face JUCE itself would pick. JUCE is (c) Raw Material Software Limited, used
+// here under the GPL v3, as this project is.
+
 #include "FontFileScan.h"
 
 #include <array>
