@@ -1,7 +1,5 @@
 #include "TestTransport.h"
 
-#include <cmath>
-
 namespace tamberlin::test
 {
 TestTransport::TestTransport (juce::AudioProcessor& p)
@@ -18,26 +16,15 @@ TestTransport::~TestTransport()
 
 void TestTransport::set (bool playing, juce::Optional<double> seconds)
 {
-    PositionInfo info;
-    info.setIsPlaying (playing);
-
-    // Hosts made with JUCE pass a plug-in the time in samples, from which its wrapper works out
-    // the seconds; a processor tested directly reads the seconds.
-    if (seconds.hasValue())
-    {
-        const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;
-        info.setTimeInSeconds (*seconds);
-        info.setTimeInSamples ((juce::int64) std::llround (*seconds * rate));
-    }
-
-    position = info;
+    setSampleRate (processor.getSampleRate());
+    FakePlayHead::set (playing, seconds.hasValue() ? std::optional<double> (*seconds) : std::nullopt);
     processor.setPlayHead (this);
     processBlock();
 }
 
 void TestTransport::setNoPosition()
 {
-    position = {};
+    FakePlayHead::setNoPosition();
     processBlock();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakePlayHead.h"
 #include "MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,14 +9,12 @@ namespace tamberlin::test
 {
 /** A host's transport for one processor. What a test sets reaches the processor as a host's
     does: through the play head, read while a block is processed. */
-class TestTransport : public juce::AudioPlayHead,
+class TestTransport : public FakePlayHead,
                       private juce::Timer
 {
 public:
     explicit TestTransport (juce::AudioProcessor&);
     ~TestTransport() override;
-
-    juce::Optional<PositionInfo> getPosition() const override { return position; }
 
     /** Reports a position, with or without a time (in seconds, and in samples at the processor's
         rate), and processes a block. */
@@ -42,7 +41,6 @@ private:
 
     bool bypassed = false;
     juce::AudioProcessor& processor;
-    juce::Optional<PositionInfo> position;
     juce::AudioBuffer<float> buffer { 2, 16 };
     juce::MidiBuffer midi;
 };

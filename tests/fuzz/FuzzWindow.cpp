@@ -6,6 +6,7 @@
 // depends on what earlier inputs left in the window may not recur when its input is run alone:
 // the run's log then tells which inputs came before it.
 
+#include "FakePlayHead.h"
 #include "FuzzSupport.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
@@ -13,26 +14,13 @@ using tamberlin::fuzz::require;
 
 namespace
 {
-struct PlayHeadAt : juce::AudioPlayHead
-{
-    double seconds = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setTimeInSeconds (seconds);
-        return info;
-    }
-};
-
 /** What a host keeps between restores: the plug-in and its open window. */
 struct Session
 {
     static constexpr int inputsPerWindow = 4000;
 
     TamberlinAudioProcessor processor;
-    PlayHeadAt playHead;
+    tamberlin::test::FakePlayHead playHead;
     std::unique_ptr<TamberlinAudioProcessorEditor> editor;
     int inputsShown = 0;
 
@@ -70,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.getStateInformation (before);
 
     const auto& lines = processor.settings.read().parsedLyrics->lines;
-    session->playHead.seconds = lines.empty() ? 0.0 : lines[lines.size() / 2].time;
+    session->playHead.set (true, lines.empty() ? 0.0 : lines[lines.size() / 2].time);
     processor.setPlayHead (&session->playHead);
 
     juce::AudioBuffer<float> buffer (2, 16);

@@ -3,6 +3,7 @@
 // stay open long enough for their timers to follow the transport while the audio thread moves
 // it: built with ThreadSanitizer, this shows the two threads share nothing unguarded.
 
+#include "FakePlayHead.h"
 #include "HostedPlugin.h"
 #include "MessageLoop.h"
 
@@ -14,20 +15,6 @@ using namespace tamberlin::test;
 
 namespace
 {
-struct PlayingTransport : juce::AudioPlayHead
-{
-    std::atomic<juce::int64> samples { 0 };
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setTimeInSamples (samples.load());
-        info.setTimeInSeconds ((double) samples.load() / 48000.0);
-        return info;
-    }
-};
-
 struct Stress : ::testing::TestWithParam<HostedFormat>
 {
 };
@@ -41,7 +28,7 @@ TEST_P (Stress, SixteenInstancesWithEditorsOpenedAndClosedWhileAudioPlays)
     constexpr int numInstances = 16;
     constexpr int cycles = 100;
 
-    PlayingTransport transport;
+    FakePlayHead transport (true, 0.0);
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
 
     for (int i = 0; i < numInstances; ++i)
@@ -78,7 +65,7 @@ TEST_P (Stress, SixteenInstancesWithEditorsOpenedAndClosedWhileAudioPlays)
                 ++blocks;
             }
 
-            transport.samples += 512;
+            transport.advance (512);
         }
     });
 

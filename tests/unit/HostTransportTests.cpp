@@ -2,30 +2,14 @@
 // ThreadSanitizer this shows the hand-over is free of data races; in any build, that a reader
 // never sees half of one block and half of another.
 
+#include "FakePlayHead.h"
 #include "core/HostTransport.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-namespace
-{
-struct FixedPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> info;
-
-    FixedPlayHead() = default;
-
-    FixedPlayHead (bool playing, double seconds)
-    {
-        info.emplace();
-        info->setIsPlaying (playing);
-        info->setTimeInSeconds (seconds);
-    }
-
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-};
-} // namespace
+using FixedPlayHead = tamberlin::test::FakePlayHead;
 
 TEST (HostTransport, AReaderNeverSeesTwoBlocksMixed)
 {

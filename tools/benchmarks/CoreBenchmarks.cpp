@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "FakePlayHead.h"
 #include "core/TamberlinAudioProcessor.h"
 #include "lyrics/LyricParser.h"
 
@@ -65,32 +66,11 @@ void restoreStateWithRepeatedAttribute (benchmark::State& state)
 
 BENCHMARK (restoreStateWithRepeatedAttribute)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
 
-/** Answers as a host's transport does: every field a VST3 host's process context fills. */
-struct HostPlayHead : juce::AudioPlayHead
-{
-    juce::int64 samples = 0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setTimeInSamples (samples);
-        info.setTimeInSeconds ((double) samples / 48000.0);
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setPpqPosition ((double) samples / 24000.0);
-        info.setPpqPositionOfLastBarStart (4.0 * std::floor ((double) samples / 96000.0));
-        info.setHostTimeNs ((juce::uint64) samples * 20833u);
-        info.setFrameRate (juce::AudioPlayHead::fps25);
-        return info;
-    }
-};
-
 /** 512 stereo frames, with no play head (range 0) or a host's (range 1). */
 void processBlock (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;
-    HostPlayHead playHead;
+    tamberlin::test::FakePlayHead playHead (true, 0.0);
 
     if (state.range (0) != 0)
         processor.setPlayHead (&playHead);
@@ -109,7 +89,7 @@ void processBlock (benchmark::State& state)
     for (auto _ : state)
     {
         processor.processBlock (buffer, midi);
-        playHead.samples += 512;
+        playHead.advance (512);
         benchmark::ClobberMemory();
     }
 

@@ -1,3 +1,4 @@
+#include "FakePlayHead.h"
 #include "ui/FallbackFontsLookAndFeel.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
@@ -5,19 +6,6 @@
 
 namespace
 {
-struct PlayHeadAt : juce::AudioPlayHead
-{
-    double seconds = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setTimeInSeconds (seconds);
-        return info;
-    }
-};
-
 // About 200 characters of Hebrew, Arabic, Chinese, Devanagari, Thai and Latin in one line.
 juce::String mixedLine (int variant)
 {
@@ -54,8 +42,7 @@ void displayTickShapedLineUnchanged (benchmark::State& state)
 {
     juce::SharedResourcePointer<FallbackFontsLookAndFeel> fonts;
     TamberlinAudioProcessor processor;
-    PlayHeadAt playHead;
-    playHead.seconds = 1.5;
+    tamberlin::test::FakePlayHead playHead (true, 1.5);
     processor.setPlayHead (&playHead);
     processor.settings.setLyricText ("[00:01.00]" + mixedLine (0) + "\n[00:02.00]" + mixedLine (1));
 

@@ -1,21 +1,11 @@
 #include "AllocationCounter.h"
+#include "FakePlayHead.h"
 #include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-struct FixedPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setTimeInSeconds (12.0);
-        return info;
-    }
-};
-
 juce::String makeLyrics (int numLines)
 {
     juce::String text ("[ti:Lantern Song]\n[ar:The Wrenfield Choir]\n[al:Demo Sessions]\n");
@@ -30,7 +20,7 @@ juce::String makeLyrics (int numLines)
 void displayTickWithNothingToChange (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;
-    FixedPlayHead playHead;
+    tamberlin::test::FakePlayHead playHead (true, 12.0);
     processor.setPlayHead (&playHead);
     processor.settings.setLyricText (makeLyrics (80));
 
