@@ -1,12 +1,11 @@
 # Helpers that let several programs share one compiled copy of JUCE.
 
 # Settings every JUCE copy in this project is compiled with. They change what JUCE's headers
-# declare, so the programs that include those headers must see the same values.
-# Modal loops are permitted so that JUCE's public MessageManager::runDispatchLoopUntil exists,
-# with which tests deliver messages; the plug-in itself runs none.
+# declare, so the programs that include those headers must see the same values. Modal loops stay
+# off, JUCE's default: the plug-in runs none, and the tests deliver messages through JUCE's own
+# message-loop step.
 add_library (tamberlin_juce_settings INTERFACE)
 target_compile_definitions (tamberlin_juce_settings INTERFACE
-    JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_DISPLAY_SPLASH_SCREEN=0

@@ -1,5 +1,13 @@
 #include "MessageLoop.h"
 
+namespace juce
+{
+// JUCE's own step of its Linux message loop (juce_linux_Messaging.cpp), which its plug-in
+// wrappers call too. MessageManager::runDispatchLoopUntil exists only where JUCE is built with
+// modal loops, which the plug-in is not.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace tamberlin::test
 {
 bool runMessageLoopUntil (std::function<bool()> done, int timeoutMs)
@@ -16,7 +24,8 @@ bool runMessageLoopUntil (std::function<bool()> done, int timeoutMs)
         const auto expired = juce::Time::getMillisecondCounter() > deadline;
 
         // One pending message, or a millisecond's rest when there is none.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 
         if (expired)
             return done();

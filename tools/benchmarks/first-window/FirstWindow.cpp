@@ -12,6 +12,13 @@
 #include <string_view>
 #include <unistd.h>
 
+namespace juce
+{
+// JUCE's own step of its Linux message loop; MessageManager::runDispatchLoopUntil exists only
+// where JUCE is built with modal loops, which this project's JUCE is not.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 double bootClockMs()
@@ -112,7 +119,8 @@ int main (int argc, char* argv[])
 
     while (bootClockMs() < ceiling)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 
         if (const auto frame = frameOf (display, windowId))
         {
