@@ -31,13 +31,17 @@ endif()
 add_library (tamberlin_warnings INTERFACE)
 target_compile_options (tamberlin_warnings INTERFACE ${TAMBERLIN_WARNING_FLAGS})
 
-# Compiles `consumer` against the headers and definitions of the JUCE copy in `library`, without
-# linking that copy: the program `consumer` goes into brings its own.
-# The definitions are those JUCE compiles its own modules with, so that both sides agree on
-# what JUCE's headers declare.
+# Compiles `consumer` against the headers of the JUCE modules named after `library`, with the
+# definitions of the JUCE copy compiled into `library`, without linking that copy: the program
+# `consumer` goes into brings its own. The definitions are those JUCE compiles its own modules
+# with, so that both sides agree on what JUCE's headers declare; the headers are the modules'
+# alone, so that `consumer` sees no folder of the project's that it does not link.
 function (tamberlin_compile_against_juce_of consumer library)
-    target_include_directories (${consumer} PUBLIC $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
-    target_compile_definitions (${consumer} PUBLIC
+    foreach (module IN LISTS ARGN)
+        target_include_directories (${consumer} PRIVATE $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+
+    target_compile_definitions (${consumer} PRIVATE
         $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>
         JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
         $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)

@@ -1,8 +1,8 @@
 #include "SettingsStore.h"
 
-#include "lyrics/FontSizeEntry.h"
-#include "lyrics/LyricParser.h"
-#include "lyrics/SongInfoTags.h"
+#include "FontSizeEntry.h"
+#include "LyricParser.h"
+#include "SongInfoTags.h"
 
 SettingsStore::SettingsStore (Parser p)
     : parser (p != nullptr ? std::move (p) : Parser (LyricParser::parse)),

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ParsedLyrics.h"
 #include "StateCodec.h"
-#include "lyrics/ParsedLyrics.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,5 @@
 #include "TamberlinAudioProcessor.h"
 
-#include "ui/TamberlinAudioProcessorEditor.h"
-
 TamberlinAudioProcessor::TamberlinAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -60,11 +58,6 @@ bool TamberlinAudioProcessor::acceptsMidi() const { return false; }
 bool TamberlinAudioProcessor::producesMidi() const { return false; }
 bool TamberlinAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* TamberlinAudioProcessor::createEditor()
-{
-    return new TamberlinAudioProcessorEditor (*this);
-}
-
 bool TamberlinAudioProcessor::hasEditor() const { return true; }
 
 int TamberlinAudioProcessor::getNumPrograms() { return 1; }
@@ -93,9 +86,4 @@ bool TamberlinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
         return false;
 
     return layouts.getMainInputChannelSet() == output;
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TamberlinAudioProcessor();
 }

@@ -5,7 +5,7 @@
 // guessed never gets a longer one. Everything else is JUCE's.
 
 #include "GuessedBlockLimit.h"
-#include "core/Lv2HostFeatures.h"
+#include "Lv2HostFeatures.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LyricLineLabel.h"
-#include "core/TamberlinAudioProcessor.h"
+#include "TamberlinAudioProcessor.h"
 
 /**
     The performance view: the line being sung, large, and the next line, smaller and dimmer.

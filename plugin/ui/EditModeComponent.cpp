@@ -2,13 +2,13 @@
 
 #include "ColourPickerContent.h"
 #include "EditPanelHeader.h"
+#include "FontSizeEntry.h"
 #include "LayoutRow.h"
+#include "LineStamper.h"
+#include "LrcTimeStamp.h"
 #include "MissingFontNotice.h"
 #include "TamberlinTheme.h"
-#include "lyrics/FontSizeEntry.h"
-#include "lyrics/LineStamper.h"
-#include "lyrics/LrcTimeStamp.h"
-#include "lyrics/TextChange.h"
+#include "TextChange.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "FontFamilyBox.h"
 #include "LrcFileActions.h"
-#include "core/TamberlinAudioProcessor.h"
+#include "TamberlinAudioProcessor.h"
 
 /**
     The panel where a singer prepares a song: song information, font and colours, the action

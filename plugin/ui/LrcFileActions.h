@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TamberlinAudioProcessor.h"
+#include "TamberlinAudioProcessor.h"
 
 /**
     Loading lyrics from an .lrc file and saving them to one, as "Load LRC" and "Save LRC" do:

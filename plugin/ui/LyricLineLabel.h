@@ -1,18 +1,13 @@
 #pragma once
 
-#include "LineWrapping.h"
-#include "ShapedTextLayout.h"
+#include "TextLine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    A label for one line of lyrics that reads right in every script.
-
-    Text that the chosen typeface covers and that needs neither reordering nor shaping is drawn
-    by JUCE in rows broken as LineWrapping breaks them; anything else is laid out by
-    ShapedTextLayout in the same place, at the same size. Either way a line too wide wraps onto
-    as many rows as the label has room for, and the layout is kept until the text, font or size
-    changes.
+    A label for one line of lyrics that reads right in every script: its text is laid out and
+    drawn as a TextLine in the label's text area, with the label's font, colours and
+    justification, and kept until the text, font or size changes.
 */
 class LyricLineLabel : public juce::Label
 {
@@ -35,16 +30,10 @@ public:
     int getMaximumRows() const;
 
 private:
-    void update();
+    juce::Rectangle<int> getTextArea() const;
+    const TextLine& update();
 
-    ShapedTextLayout layout;
-    juce::StringArray rows;
-    juce::Rectangle<int> rowsArea;
-    bool rowsValid = false;
-    bool shaped = false;
-    juce::String checkedText;
-    juce::Font checkedFont;
-    bool checked = false;
+    TextLine line;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LyricLineLabel)
 };

@@ -2,8 +2,8 @@
 // unchanged, and bytes without a zero byte always read as text.
 
 #include "FuzzSupport.h"
-#include "core/TamberlinAudioProcessor.h"
-#include "ui/LrcFile.h"
+#include "LrcFile.h"
+#include "TamberlinAudioProcessor.h"
 
 #include <cstring>
 

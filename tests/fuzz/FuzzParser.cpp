@@ -1,8 +1,8 @@
 // Arbitrary text as lyrics: the fast parser must agree with the obvious reading of the format.
 
 #include "FuzzSupport.h"
+#include "LyricParser.h"
 #include "ReferenceParser.h"
-#include "lyrics/LyricParser.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // the fields draw it. Bidi controls, combining marks by the hundred, mixed directions and huge
 // clusters must never crash, hang or reach undefined behaviour.
 
+#include "FallbackFontsLookAndFeel.h"
 #include "FuzzSupport.h"
-#include "ui/FallbackFontsLookAndFeel.h"
-#include "ui/LyricLineLabel.h"
+#include "LyricLineLabel.h"
 
 using tamberlin::fuzz::require;
 

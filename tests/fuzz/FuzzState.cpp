@@ -2,7 +2,7 @@
 // and restoring the result elsewhere must reproduce it exactly.
 
 #include "FuzzSupport.h"
-#include "core/TamberlinAudioProcessor.h"
+#include "TamberlinAudioProcessor.h"
 
 using tamberlin::fuzz::require;
 

@@ -2,8 +2,8 @@
 // field wrote, writing it again changes nothing, and no other line changes.
 
 #include "FuzzSupport.h"
-#include "lyrics/LyricParser.h"
-#include "lyrics/SongInfoTags.h"
+#include "LyricParser.h"
+#include "SongInfoTags.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

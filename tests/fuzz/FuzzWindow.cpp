@@ -8,7 +8,7 @@
 
 #include "FakePlayHead.h"
 #include "FuzzSupport.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
+#include "TamberlinAudioProcessorEditor.h"
 
 using tamberlin::fuzz::require;
 

@@ -1,12 +1,12 @@
 // The text work behind the edit panel's controls, without a window: the song fields' tag lines,
 // "Insert Time", the size box and the edits the panel makes in the lyric editor.
 
-#include "lyrics/FontSizeEntry.h"
-#include "lyrics/LineStamper.h"
-#include "lyrics/LrcTimeStamp.h"
-#include "lyrics/LyricParser.h"
-#include "lyrics/SongInfoTags.h"
-#include "lyrics/TextChange.h"
+#include "FontSizeEntry.h"
+#include "LineStamper.h"
+#include "LrcTimeStamp.h"
+#include "LyricParser.h"
+#include "SongInfoTags.h"
+#include "TextChange.h"
 
 #include <gtest/gtest.h>
 

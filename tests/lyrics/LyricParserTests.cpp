@@ -1,5 +1,5 @@
+#include "LyricParser.h"
 #include "ReferenceParser.h"
-#include "lyrics/LyricParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lyrics/ParsedLyrics.h"
+#include "ParsedLyrics.h"
 
 namespace tamberlin::test
 {

@@ -3,7 +3,7 @@
 
 #include "MessageLoop.h"
 #include "StateChangeCounter.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
+#include "TamberlinAudioProcessorEditor.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 

@@ -1,7 +1,7 @@
 #include "ChildSearch.h"
+#include "DisplayModeComponent.h"
+#include "LyricParser.h"
 #include "TestTransport.h"
-#include "lyrics/LyricParser.h"
-#include "ui/DisplayModeComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ui/EditModeComponent.h"
-#include "ui/TamberlinLookAndFeel.h"
-#include "ui/TamberlinTheme.h"
+#include "EditModeComponent.h"
+#include "TamberlinLookAndFeel.h"
+#include "TamberlinTheme.h"
 
 #include <gtest/gtest.h>
 

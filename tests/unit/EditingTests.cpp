@@ -1,6 +1,6 @@
+#include "EditModeComponent.h"
+#include "TamberlinLookAndFeel.h"
 #include "TestTransport.h"
-#include "ui/EditModeComponent.h"
-#include "ui/TamberlinLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

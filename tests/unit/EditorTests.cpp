@@ -1,6 +1,6 @@
 #include "ChildSearch.h"
+#include "TamberlinAudioProcessorEditor.h"
 #include "TestTransport.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // never sees half of one block and half of another.
 
 #include "FakePlayHead.h"
-#include "core/HostTransport.h"
+#include "HostTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // quickly and within bounded memory, and a block that cannot be read safely must change nothing.
 
 #include "HostState.h"
-#include "core/TamberlinAudioProcessor.h"
+#include "TamberlinAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // refresh and paint the window, and still round-trip through the state unchanged.
 
 #include "HostState.h"
+#include "TamberlinAudioProcessorEditor.h"
 #include "TestTransport.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "LrcFile.h"
+#include "LyricParser.h"
 #include "RandomText.h"
-#include "core/TamberlinAudioProcessor.h"
-#include "lyrics/LyricParser.h"
-#include "ui/LrcFile.h"
+#include "TamberlinAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Loading and saving drive JUCE's own dialogs, which are desktop windows: these tests need an
 // X display and run under xvfb-run.
 
+#include "LrcFile.h"
 #include "MessageLoop.h"
-#include "ui/LrcFile.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
+#include "TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // LV2 hosts send the block lengths in several lawful forms; JUCE's LV2 client reads only one.
 // The plug-in's entry point hands JUCE the host's features with those options rewritten.
 
+#include "Lv2HostFeatures.h"
 #include "UridMap.h"
-#include "core/Lv2HostFeatures.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>

@@ -1,4 +1,4 @@
-#include "core/TamberlinAudioProcessor.h"
+#include "TamberlinAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

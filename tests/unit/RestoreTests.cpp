@@ -3,8 +3,8 @@
 
 #include "HostState.h"
 #include "MessageLoop.h"
+#include "TamberlinAudioProcessorEditor.h"
 #include "TestTransport.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ChildSearch.h"
+#include "GlyphFallbackTypeface.h"
+#include "TamberlinAudioProcessorEditor.h"
 #include "TestTransport.h"
-#include "ui/GlyphFallbackTypeface.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // nothing else: not of a window opening, nor of a state it restored itself.
 
 #include "StateChangeCounter.h"
+#include "TamberlinAudioProcessorEditor.h"
 #include "TestTransport.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

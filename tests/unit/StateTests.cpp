@@ -1,5 +1,5 @@
 #include "HostState.h"
-#include "core/TamberlinAudioProcessor.h"
+#include "TamberlinAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

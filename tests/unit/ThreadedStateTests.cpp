@@ -2,9 +2,9 @@
 // window's timer shows each restore. Built with ThreadSanitizer, this shows that the settings'
 // store keeps the two apart.
 
+#include "LyricParser.h"
+#include "TamberlinAudioProcessorEditor.h"
 #include "TestTransport.h"
-#include "lyrics/LyricParser.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
 #include "FakePlayHead.h"
-#include "core/TamberlinAudioProcessor.h"
-#include "lyrics/LyricParser.h"
+#include "LyricParser.h"
+#include "TamberlinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "FakePlayHead.h"
-#include "ui/FallbackFontsLookAndFeel.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
+#include "FallbackFontsLookAndFeel.h"
+#include "TamberlinAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "AllocationCounter.h"
 #include "FakePlayHead.h"
-#include "ui/TamberlinAudioProcessorEditor.h"
+#include "TamberlinAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "ui/FaceFileTypeface.h"
-#include "ui/FontFileScan.h"
+#include "FaceFileTypeface.h"
+#include "FontFileScan.h"
 
 #include <gtest/gtest.h>
 

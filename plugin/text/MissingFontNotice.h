@@ -5,9 +5,9 @@
 #include <functional>
 
 /**
-    What the edit panel tells a singer whose lyrics hold characters no installed font can draw:
-    the script that lacks a font and the Debian package that brings one. Such characters show
-    as boxes, in the panel and on stage.
+    What to tell a reader whose text holds characters no installed font can draw: the script
+    that lacks a font and the Debian package that brings one. Such characters are drawn as
+    boxes.
 */
 struct MissingFontNotice
 {

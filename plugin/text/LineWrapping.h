@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 /**
-    A line of lyrics broken into the rows a label's area holds, as the shaped layout breaks
+    A line of text broken into the rows an area holds, as the shaped layout breaks
     lines: at spaces, and inside a word only where the word alone is wider than a row. Only
     when the rows run out is the last one cut short, with "...".
 */
