@@ -7,15 +7,26 @@
 source "$(dirname "$0")/preamble.sh"
 jobs=$(nproc)
 
-echo "== Checking the formatting"
+# Each stage's time, and the whole run's, printed as each ends: where CI's time goes.
+echo "== Set-up (Debian packages): $SECONDS s"
+stage_name=""
+stage() {
+    [ -n "$stage_name" ] && echo "== $stage_name: $((SECONDS - stage_start)) s"
+    stage_name="$1"
+    stage_start=$SECONDS
+    [ -n "$stage_name" ] && echo "== $stage_name"
+    return 0
+}
+
+stage "Checking the formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-echo "== Release build"
+stage "Release build"
 configure_release -DTAMBERLIN_BUILD_TESTS=ON
 cmake --build build --parallel "$jobs"
 xvfb-run -a ctest --test-dir build --output-on-failure --no-tests=error
 
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+stage "AddressSanitizer and UndefinedBehaviorSanitizer build"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DTAMBERLIN_BUILD_TESTS=ON -DTAMBERLIN_SANITIZE=ON
 cmake --build build-sanitize --parallel "$jobs"
@@ -25,7 +36,7 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a ctest --test-dir build-sanitize --output-on-failure --no-tests=error --label-exclude daw
 
-echo "== ThreadSanitizer build: state calls and the transport across threads, and the stress run"
+stage "ThreadSanitizer build: state calls and the transport across threads, and the stress run"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DTAMBERLIN_BUILD_TESTS=ON -DTAMBERLIN_TSAN=ON
 cmake --build build-tsan --parallel "$jobs" --target tamberlin-tests tamberlin-host-tests
@@ -34,8 +45,11 @@ xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*:Hos
 xvfb-run -a build-tsan/tests/tamberlin-host-tests --gtest_filter='*/Stress.*'
 unset TSAN_OPTIONS
 
-echo "== Debian package: built, linted, installed, tested and removed"
+stage "Debian package: built, linted, installed, tested and removed"
 bash tools/test-package.sh build
 
-echo "== Fuzzing, 30 seconds a target"
+stage "Fuzzing, 30 seconds a target"
 bash tools/fuzz.sh 30
+
+stage ""
+echo "== The whole run, set-up included: $SECONDS s"
