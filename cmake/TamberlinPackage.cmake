@@ -1,6 +1,7 @@
 # What `cpack -G DEB` puts into tamberlin_1.0.0_amd64.deb, and where: the plug-ins where
 # Debian's own go and hosts look, the preview host on the PATH, the demo songs, the copyright,
-# changelog and manual page. Library dependencies come from dpkg-shlibdeps, not from a list.
+# changelog and manual page. Library dependencies come from dpkg-shlibdeps, but for the text
+# libraries, which are loaded rather than linked.
 
 include (GNUInstallDirs)
 
@@ -51,7 +52,10 @@ set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # JUCE finds fonts through /etc/fonts/fonts.conf itself, not through the fontconfig library, so
 # the file is named here; it brings a basic font. Fonts for other scripts are recommended.
-set (CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig-config")
+# The text libraries are loaded when text first needs them, not linked, so dpkg-shlibdeps cannot
+# see them: they are named here, at the versions their symbols files give for the functions used.
+set (CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig-config, libfontconfig1 (>= 2.12.6), libfribidi0 (>= 0.19.2), libglib2.0-0 (>= 2.12.0), \
+libharfbuzz0b (>= 5.1.0), libpango-1.0-0 (>= 1.44.3), libpangoft2-1.0-0 (>= 1.47.0)")
 set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk")
 set (CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set (CPACK_PACKAGE_DESCRIPTION "Tamberlin shows a song's lyrics in time with a DAW's transport: type, paste

@@ -62,7 +62,6 @@ const char* nameIn (const Script (&scripts)[size], hb_script_t script)
 juce::String MissingFontNotice::describe (const juce::String& text, const FontCheck& anyFontHas)
 {
     std::set<juce::juce_wchar> asked;
-    auto* unicode = hb_unicode_funcs_get_default();
 
     for (auto t = text.getCharPointer(); ! t.isEmpty();)
     {
@@ -72,7 +71,7 @@ juce::String MissingFontNotice::describe (const juce::String& text, const FontCh
         if (c < 0x80 || juce::CharacterFunctions::isWhitespace (c) || ! asked.insert (c).second || anyFontHas (c))
             continue;
 
-        const auto script = hb_unicode_script (unicode, (hb_codepoint_t) c);
+        const auto script = hb_unicode_script (hb_unicode_funcs_get_default(), (hb_codepoint_t) c);
 
         if (const auto* name = nameIn (cjkScripts, script))
             return "No installed font has " + juce::String (name) + ": install fonts-noto-cjk";

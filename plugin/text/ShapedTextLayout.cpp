@@ -1,7 +1,6 @@
 #include "ShapedTextLayout.h"
 
 #include "GlyphOutlines.h"
-#include "ProcessWideLibraries.h"
 
 #include <fribidi.h>
 #include <hb.h>
@@ -25,7 +24,6 @@ struct Pango
     {
         if (context == nullptr)
         {
-            ProcessWideLibraries::keepPango();
             fontMap = pango_ft2_font_map_new();
             context = pango_font_map_create_context (fontMap);
             pango_context_set_round_glyph_positions (context, FALSE);

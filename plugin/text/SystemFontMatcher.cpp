@@ -1,9 +1,8 @@
 #include "SystemFontMatcher.h"
 
-#include "ProcessWideLibraries.h"
-
 #include <fontconfig/fontconfig.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +32,18 @@ struct CharSetDeleter
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
 using ObjectSet = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
+
+/** The set of the named properties (FcObjectSetBuild's list, without its variable arguments). */
+ObjectSet objectSetOf (std::initializer_list<const char*> names)
+{
+    ObjectSet set (FcObjectSetCreate());
+
+    for (const auto* name : names)
+        if (set != nullptr)
+            FcObjectSetAdd (set.get(), name);
+
+    return set;
+}
 using CharSet = std::unique_ptr<FcCharSet, CharSetDeleter>;
 
 const FcChar8* utf8 (const juce::String& s) { return reinterpret_cast<const FcChar8*> (s.toRawUTF8()); }
@@ -72,7 +83,6 @@ public:
         if (! loaded)
         {
             loaded = true;
-            ProcessWideLibraries::keepFontconfig();
             current = FcInitLoadConfigAndFonts();
         }
 
@@ -94,7 +104,7 @@ public:
             FcPatternAddString (pattern.get(), FC_FILE, utf8 (face.file));
             FcPatternAddInteger (pattern.get(), FC_INDEX, face.index);
 
-            ObjectSet objects (FcObjectSetBuild (FC_CHARSET, nullptr));
+            ObjectSet objects (objectSetOf ({ FC_CHARSET }));
             FontSet found (FcFontList (set, pattern.get(), objects.get()));
             FcCharSet* value = nullptr;
 
@@ -144,7 +154,7 @@ std::optional<SystemFontMatcher::Face> SystemFontMatcher::findFace (const juce::
     if (style.isNotEmpty())
         FcPatternAddString (pattern.get(), FC_STYLE, utf8 (style));
 
-    ObjectSet objects (FcObjectSetBuild (FC_FILE, FC_INDEX, FC_STYLE, nullptr));
+    ObjectSet objects (objectSetOf ({ FC_FILE, FC_INDEX, FC_STYLE }));
     FontSet found (FcFontList (config, pattern.get(), objects.get()));
 
     if (found == nullptr || found->nfont == 0)
@@ -219,7 +229,7 @@ bool SystemFontMatcher::anyFontHas (juce::juce_wchar character)
         if (auto* config = r.config())
         {
             Pattern pattern (FcPatternCreate());
-            ObjectSet objects (FcObjectSetBuild (FC_CHARSET, nullptr));
+            ObjectSet objects (objectSetOf ({ FC_CHARSET }));
             FontSet found (FcFontList (config, pattern.get(), objects.get()));
 
             for (int i = 0; found != nullptr && i < found->nfont; ++i)
@@ -252,7 +262,7 @@ juce::StringArray SystemFontMatcher::findAllFamilies()
 
     Pattern pattern (FcPatternCreate());
     FcPatternAddBool (pattern.get(), FC_SCALABLE, FcTrue);
-    ObjectSet objects (FcObjectSetBuild (FC_FAMILY, nullptr));
+    ObjectSet objects (objectSetOf ({ FC_FAMILY }));
     FontSet found (FcFontList (config, pattern.get(), objects.get()));
 
     for (int i = 0; found != nullptr && i < found->nfont; ++i)
