@@ -93,7 +93,7 @@ TEST_P (TextLibraryLoading, NoneLoadsUntilALineNeedsShaping)
         ASSERT_TRUE (window.isOpen());
         const auto shown = window.waitUntil (WindowPictures::showsEditPanel);
         ASSERT_TRUE (WindowPictures::showsEditPanel (shown));
-        EXPECT_FALSE (loadedTextLibraries().contains ("libpango-1.0.so")) << "an edit panel of Latin text";
+        EXPECT_EQ (loadedTextLibraries().joinIntoString (", ").toStdString(), "") << "an edit panel of Latin text";
 
         transport.keepProcessing (false);
         HostState::writePluginBlock (*plugin, HostState::makeLyricsBlock (arabicLine));
