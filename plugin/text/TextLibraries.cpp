@@ -44,11 +44,6 @@ void* TextLibraries::get (Library library)
     return loaded;
 }
 
-bool TextLibraries::isLoaded (Library library)
-{
-    return handles[(size_t) library].load (std::memory_order_acquire) != nullptr;
-}
-
 void* TextLibraries::find (Library library, const char* name)
 {
     auto* function = dlsym (get (library), name);

@@ -33,9 +33,6 @@ struct TextLibraries
         with a message: the package depends on every one of them. */
     static void* get (Library library);
 
-    /** Whether the library has been loaded through this module. */
-    static bool isLoaded (Library library);
-
     /** A function of the library, by name; ends the process with a message if it lacks it. */
     static void* find (Library library, const char* name);
 };

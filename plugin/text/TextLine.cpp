@@ -3,16 +3,15 @@
 #include "GlyphFallbackTypeface.h"
 #include "LineWrapping.h"
 
-void TextLine::layOut (const juce::String& text, const juce::Font& newFont, juce::Rectangle<int> newArea)
+void TextLine::layOut (const juce::String& newText, const juce::Font& newFont, juce::Rectangle<int> newArea)
 {
     area = newArea;
-    font = newFont;
 
-    if (! checked || text != checkedText || font != checkedFont)
+    if (! checked || newText != text || newFont != font)
     {
         checked = true;
-        checkedText = text;
-        checkedFont = font;
+        text = newText;
+        font = newFont;
         rowsValid = false;
 
         auto* fallback = dynamic_cast<GlyphFallbackTypeface*> (font.getTypefacePtr().get());

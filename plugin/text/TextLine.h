@@ -38,11 +38,10 @@ public:
 private:
     ShapedTextLayout layout;
     juce::StringArray rows;
-    juce::Rectangle<int> area, rowsArea;
+    juce::String text;
     juce::Font font;
+    juce::Rectangle<int> area, rowsArea;
+    bool checked = false;
     bool rowsValid = false;
     bool shaped = false;
-    juce::String checkedText;
-    juce::Font checkedFont;
-    bool checked = false;
 };

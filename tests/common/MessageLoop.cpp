@@ -10,9 +10,24 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace tamberlin::test
 {
+namespace
+{
+/** Posts a message every few milliseconds while it lives, so that a wait for the next message
+    also ends for a condition another thread changes outside the message loop. */
+struct Heartbeat : private juce::Timer
+{
+    Heartbeat() { startTimer (2); }
+    ~Heartbeat() override { stopTimer(); }
+
+private:
+    void timerCallback() override {}
+};
+} // namespace
+
 bool runMessageLoopUntil (std::function<bool()> done, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const Heartbeat heartbeat;
 
     // The condition is checked after every message, and once more after the ceiling has passed,
     // so a thread that was descheduled for a while still delivers what arrived meanwhile.
@@ -23,9 +38,9 @@ bool runMessageLoopUntil (std::function<bool()> done, int timeoutMs)
 
         const auto expired = juce::Time::getMillisecondCounter() > deadline;
 
-        // One pending message, or a millisecond's rest when there is none.
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+        // Waits in JUCE's own event poll for the next message, X event or heartbeat, and
+        // delivers it.
+        juce::dispatchNextMessageOnSystemQueue (false);
 
         if (expired)
             return done();

@@ -2,6 +2,7 @@
 // start to main, loading the module, the first instance, and from creating the editor to its
 // first complete paint, with the resident memory each step adds. One run per process:
 //   tamberlin-first-window BUNDLE.vst3
+#include "MessageLoop.h"
 #include "PluginBundle.h"
 
 #include <X11/Xlib.h>
@@ -11,13 +12,6 @@
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
-
-namespace juce
-{
-// JUCE's own step of its Linux message loop; MessageManager::runDispatchLoopUntil exists only
-// where JUCE is built with modal loops, which this project's JUCE is not.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -115,23 +109,22 @@ int main (int argc, char* argv[])
     // Frames are sampled until the picture has held still for a second; the first complete paint
     // is the first frame that shows the final picture.
     std::vector<std::pair<double, size_t>> frames;
-    const auto ceiling = beforeEditor + 20000.0;
 
-    while (bootClockMs() < ceiling)
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    tamberlin::test::runMessageLoopUntil (
+        [&] {
+            if (const auto frame = frameOf (display, windowId))
+            {
+                const auto now = bootClockMs();
 
-        if (const auto frame = frameOf (display, windowId))
-        {
-            const auto now = bootClockMs();
+                if (frames.empty() || frames.back().second != *frame)
+                    frames.emplace_back (now, *frame);
+                else if (now - frames.back().first > 1000.0)
+                    return true;
+            }
 
-            if (frames.empty() || frames.back().second != *frame)
-                frames.emplace_back (now, *frame);
-            else if (now - frames.back().first > 1000.0)
-                break;
-        }
-    }
+            return false;
+        },
+        20000);
 
     const auto memoryWindow = residentMegabytes();
     XCloseDisplay (display);
