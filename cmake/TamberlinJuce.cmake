@@ -55,6 +55,20 @@ function (tamberlin_use_juce_of consumer library)
     target_link_libraries (${consumer} PRIVATE ${library} tamberlin_juce_settings juce::juce_recommended_config_flags)
 endfunction()
 
+# Each of the project's own sources reads JUCE's headers, which take most of its compile time;
+# compiled a few at a time as one unit (a unity build), they are read once per batch.
+# GCC takes a source in a batch for a header, and warns of its tests' fixtures in anonymous
+# namespaces as it would of a header's.
+function (tamberlin_compile_in_batches)
+    set_target_properties (${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+
+    if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        foreach (target IN LISTS ARGN)
+            target_compile_options (${target} PRIVATE -Wno-subobject-linkage)
+        endforeach()
+    endif()
+endfunction()
+
 # Compiles the given JUCE modules once into a static library that programs link through
 # tamberlin_use_juce_of().
 function (tamberlin_add_juce_library target)

@@ -4,13 +4,17 @@
 # build-fuzz/corpus. With --keep, the new inputs that reach code the repository's corpus does
 # not are then merged into it (libFuzzer's merge keeps the smallest input for each feature), to
 # be committed, so that every later run, CI's short ones included, starts from them.
-# Exits non-zero when a target finds a fault.
-#   bash tools/fuzz.sh [--keep] [SECONDS] [TARGET...]
+# Exits non-zero when a target finds a fault. With --build-only, builds the targets and stops.
+#   bash tools/fuzz.sh [--build-only | --keep] [SECONDS] [TARGET...]
 source "$(dirname "$0")/preamble.sh"
 
 keep=0
+build_only=0
 if [ "${1:-}" = --keep ]; then
     keep=1
+    shift
+elif [ "${1:-}" = --build-only ]; then
+    build_only=1
     shift
 fi
 seconds="${1:-60}"
@@ -22,33 +26,63 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBERLIN_FUZZ=ON
 cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]}"
+if [ "$build_only" -eq 1 ]; then
+    exit 0
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-for target in "${targets[@]}"; do
-    seeds="tests/fuzz/corpus/${target#fuzz-}"
-    if [ "$target" = fuzz-window ]; then
-        seeds="tests/fuzz/corpus/state"
+seeds_of() {
+    if [ "$1" = fuzz-window ]; then
+        echo tests/fuzz/corpus/state
+    else
+        echo "tests/fuzz/corpus/${1#fuzz-}"
     fi
-    # A line of lyrics is short; long inputs only slow the layout down.
-    length=65536
-    if [ "$target" = fuzz-shaped-text ]; then
-        length=4096
-    fi
+}
+
+# A line of lyrics is short; long inputs only slow the layout down.
+length_of() {
+    if [ "$1" = fuzz-shaped-text ]; then echo 4096; else echo 65536; fi
+}
+
+# Runs one target for its time; its output goes to build-fuzz/TARGET.log, its exit status to
+# build-fuzz/TARGET.status.
+fuzz_one() {
+    local target="$1"
     # Targets that draw text load fontconfig, which stores some of its pointers encoded as
     # offsets: a leak check made while its configuration is alive takes what they point at for
     # lost. Those targets are checked for leaks once, at exit, when the configuration is gone.
-    leaks=1
+    local leaks=1
     if [ "$target" = fuzz-shaped-text ] || [ "$target" = fuzz-window ]; then
         leaks=0
     fi
-    corpus="build-fuzz/corpus/${target#fuzz-}"
+    local corpus="build-fuzz/corpus/${target#fuzz-}"
     mkdir -p "$corpus" "build-fuzz/findings"
-    log="build-fuzz/$target.log"
+    local status=0
+    "build-fuzz/tests/fuzz/$target" "$corpus" "$(seeds_of "$target")" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=4096 -max_len="$(length_of "$target")" -detect_leaks="$leaks" -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/findings/$target-" > "build-fuzz/$target.log" 2>&1 || status=$?
+    echo "$status" > "build-fuzz/$target.status"
+}
+
+# libFuzzer uses one core, so the targets run side by side, one per core, each for its full time.
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "$(nproc)" ]; then
+        wait -n
+        running=$((running - 1))
+    fi
     echo "== $target for $seconds s"
-    if ! "build-fuzz/tests/fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-        -max_len="$length" -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" > "$log" 2>&1; then
+    fuzz_one "$target" &
+    running=$((running + 1))
+done
+wait
+
+for target in "${targets[@]}"; do
+    log="build-fuzz/$target.log"
+    echo "== $target"
+    if [ "$(cat "build-fuzz/$target.status")" != 0 ]; then
         tail -n 60 "$log"
         echo "$target found a fault; the input is in build-fuzz/findings"
         exit 1
@@ -56,9 +90,10 @@ for target in "${targets[@]}"; do
     grep -E "^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)|^Done" "$log"
     grep -E "^#[0-9]+[[:space:]]+DONE" "$log" || true
     if [ "$keep" -eq 1 ]; then
+        seeds="$(seeds_of "$target")"
         before=$(ls "$seeds" | wc -l)
-        "build-fuzz/tests/fuzz/$target" -merge=1 -max_len="$length" -detect_leaks=0 "$seeds" "$corpus" > "$log.merge" 2>&1 \
-            || { tail -n 20 "$log.merge"; exit 1; }
+        "build-fuzz/tests/fuzz/$target" -merge=1 -max_len="$(length_of "$target")" -detect_leaks=0 "$seeds" \
+            "build-fuzz/corpus/${target#fuzz-}" > "$log.merge" 2>&1 || { tail -n 20 "$log.merge"; exit 1; }
         echo "$seeds: $before inputs, now $(ls "$seeds" | wc -l)"
     fi
 done

@@ -230,12 +230,12 @@ juce::XmlElement* ArdourSession::findTamberlin (juce::XmlElement& session) const
 
 juce::File ArdourSession::lv2StateFile (juce::XmlElement& processor) const
 {
-    auto* lv2 = processor.getChildByName ("lv2");
+    auto* lv2Element = processor.getChildByName ("lv2");
 
-    if (lv2 == nullptr || ! lv2->hasAttribute ("state-dir"))
+    if (lv2Element == nullptr || ! lv2Element->hasAttribute ("state-dir"))
         return {};
 
-    return sessionFolder.getChildFile ("plugins").getChildFile (processor.getStringAttribute ("id")).getChildFile (lv2->getStringAttribute ("state-dir")).getChildFile ("state.ttl");
+    return sessionFolder.getChildFile ("plugins").getChildFile (processor.getStringAttribute ("id")).getChildFile (lv2Element->getStringAttribute ("state-dir")).getChildFile ("state.ttl");
 }
 
 juce::MemoryBlock ArdourSession::readPluginBlock() const
@@ -286,8 +286,8 @@ bool ArdourSession::writePluginBlock (const juce::MemoryBlock& pluginBlock) cons
         return ! literal.isEmpty() && file.replaceWithText (turtle.replaceSection (literal.getStart(), literal.getLength(), pluginBlock.toBase64Encoding()));
     }
 
-    auto* vst3 = processor->getChildByName ("vst3");
-    auto* chunk = vst3 != nullptr ? vst3->getChildByName ("chunk") : nullptr;
+    auto* vst3Element = processor->getChildByName ("vst3");
+    auto* chunk = vst3Element != nullptr ? vst3Element->getChildByName ("chunk") : nullptr;
     juce::MemoryOutputStream decoded;
 
     if (chunk == nullptr || ! juce::Base64::convertFromBase64 (decoded, chunk->getAllSubText().trim()))
