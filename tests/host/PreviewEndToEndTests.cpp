@@ -63,10 +63,13 @@ class RunningPreview
 public:
     explicit RunningPreview (const juce::File& bundle)
     {
+        // The window of a preview that a test before this one ended may still be on the display
+        // for a moment, under the same name, and going.
+        const auto earlier = windowsNamedLikeThePreview();
         started = preview.start (juce::StringArray { previewProgram(), "--plugin", bundle.getFullPathName(), "--lrc", song, "--play" });
 
         if (started)
-            window = findWindow();
+            window = findWindow (earlier);
     }
 
     ~RunningPreview() { preview.kill(); }
@@ -122,21 +125,26 @@ private:
     /** The preview's window, searched for until it shows or the preview ends. One search with
         xdotool's --sync was seen giving up after a second on a busy machine, when a window it
         was looking at went away during the search. */
-    juce::String findWindow()
+    juce::String findWindow (const juce::StringArray& earlier)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + ceilingMs;
 
         while (juce::Time::getMillisecondCounter() < deadline && preview.isRunning())
         {
-            const auto found = runToEnd ({ "xdotool", "search", "--name", "^Tamberlin Preview$" });
-
-            if (found.ended && found.exitCode == 0 && found.output.trim().isNotEmpty())
-                return juce::StringArray::fromLines (found.output.trim())[0];
+            for (const auto& found : windowsNamedLikeThePreview())
+                if (! earlier.contains (found))
+                    return found;
 
             juce::Thread::sleep (50);
         }
 
         return {};
+    }
+
+    static juce::StringArray windowsNamedLikeThePreview()
+    {
+        const auto found = runToEnd ({ "xdotool", "search", "--name", "^Tamberlin Preview$" });
+        return found.ended && found.exitCode == 0 ? juce::StringArray::fromLines (found.output.trim()) : juce::StringArray();
     }
 
     juce::ChildProcess preview;
@@ -251,4 +259,11 @@ TEST (PreviewCommandLine, ExitsWithTheStatusItsManualPageGives)
         EXPECT_TRUE (result.output.contains (c.says)) << result.output;
         EXPECT_FALSE (firedAnAssertion (result.output)) << result.output;
     }
+}
+
+// The previous test's preview window can be gone between the search and the watch.
+TEST (WindowChanges, AWindowAlreadyGoneIsNotWatchedAndTheTestGoesOn)
+{
+    const WindowChanges changes (0x1fffffff);
+    EXPECT_FALSE (changes.isWatching());
 }

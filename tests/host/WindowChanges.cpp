@@ -34,8 +34,26 @@ WindowChanges::WindowChanges (unsigned long windowId)
         return;
     }
 
+    // A window that is already gone must not end the test program through Xlib's default
+    // handler: the caller then looks again at intervals, and finds it gone.
+    static bool refused;
+    refused = false;
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) {
+        refused = true;
+        return 0;
+    });
+    const auto damage = XDamageCreate (display, (::Window) windowId, XDamageReportNonEmpty);
+    XSync (display, False);
+    XSetErrorHandler (previousHandler);
+
+    if (refused)
+    {
+        XCloseDisplay (display);
+        return;
+    }
+
     connection->display = display;
-    connection->damage = XDamageCreate (display, (::Window) windowId, XDamageReportNonEmpty);
+    connection->damage = damage;
     connection->drawn = XFixesCreateRegion (display, nullptr, 0);
     XSync (display, False);
 }
