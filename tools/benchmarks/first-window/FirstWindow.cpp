@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <ctime>
+#include <fcntl.h>
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
@@ -30,10 +31,37 @@ double processStartMs()
     return (double) fields[20].getLargeIntValue() * 1000.0 / (double) sysconf (_SC_CLK_TCK);
 }
 
-double residentMegabytes()
+struct Resident
+{
+    double total = 0.0, files = 0.0;
+
+    Resident operator- (const Resident& other) const { return { total - other.total, files - other.files }; }
+};
+
+// The process's resident memory, and the part of it that maps files (modules and fonts).
+Resident residentMegabytes()
 {
     const auto statm = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), " ", {});
-    return (double) statm[1].getLargeIntValue() * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+    const auto megabytes = [&statm] (int field) { return (double) statm[field].getLargeIntValue() * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0); };
+    return { megabytes (1), megabytes (2) };
+}
+
+// The kernel maps a module's pages as the page cache holds them, in large folios whose size
+// depends on how the file came into the cache: a freshly linked module looks bigger than the
+// same module read from disk. Dropping the bundle from the cache first makes each run a host's
+// first load of the module, whatever the build or an earlier run left there.
+void dropFromPageCache (const juce::File& bundle)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (bundle, true, "*", juce::File::findFiles))
+    {
+        const auto fd = open (entry.getFile().getFullPathName().toRawUTF8(), O_RDONLY);
+
+        if (fd >= 0)
+        {
+            posix_fadvise (fd, 0, 0, POSIX_FADV_DONTNEED);
+            close (fd);
+        }
+    }
 }
 
 // A hash of what X shows in the window, the plug-in's embedded window included.
@@ -72,6 +100,7 @@ int main (int argc, char* argv[])
 
     const PluginBundle bundle { juce::File (juce::String (argv[1])) };
     juce::String error;
+    dropFromPageCache (juce::File (juce::String (argv[1])));
     const auto beforeLoad = bootClockMs();
     const auto memoryBefore = residentMegabytes();
 
@@ -142,8 +171,9 @@ int main (int argc, char* argv[])
               << "  load " << juce::String (loaded - beforeLoad, 1) << " ms"
               << "  instance " << juce::String (instantiated - loaded, 1) << " ms"
               << "  editor to first paint " << juce::String (firstPaint - beforeEditor, 1) << " ms"
-              << "  rss: instance +" << juce::String (memoryInstance - memoryBefore, 2) << " MB"
-              << ", window +" << juce::String (memoryWindow - memoryInstance, 2) << " MB" << std::endl;
+              << "  rss: instance +" << juce::String ((memoryInstance - memoryBefore).total, 2) << " MB"
+              << " (files +" << juce::String ((memoryInstance - memoryBefore).files, 2) << ")"
+              << ", window +" << juce::String ((memoryWindow - memoryInstance).total, 2) << " MB" << std::endl;
 
     editor.reset();
     instance.reset();
