@@ -67,6 +67,10 @@ public:
     /** Every setting the user makes, and the lyric model parsed from the text. */
     SettingsStore settings;
 
+    /** Whether the singer keeps the stage window open, so that the plug-in window opens it again
+        when it opens. Message thread only; not part of the saved state. */
+    bool stageWindowWanted = false;
+
 private:
     void handleAsyncUpdate() override;
 

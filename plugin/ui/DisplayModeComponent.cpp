@@ -6,8 +6,9 @@ constexpr float currentLineHeightRatio = 0.12f;
 constexpr float nextLineScale = 0.55f;
 } // namespace
 
-DisplayModeComponent::DisplayModeComponent (TamberlinAudioProcessor& p)
-    : audioProcessor (p)
+DisplayModeComponent::DisplayModeComponent (TamberlinAudioProcessor& p, Role r)
+    : audioProcessor (p),
+      role (r)
 {
     for (auto* label : { &currentLineLabel, &nextLineLabel })
     {
@@ -40,6 +41,9 @@ void DisplayModeComponent::resized()
 
 void DisplayModeComponent::visibilityChanged()
 {
+    if (role == Role::stage)
+        return;
+
     if (isVisible())
     {
         refreshFromProcessor();
@@ -85,13 +89,21 @@ DisplayModeComponent::Lines DisplayModeComponent::linesAt (const std::vector<Lyr
 
 void DisplayModeComponent::refreshFromProcessor()
 {
-    const auto settings = audioProcessor.settings.read();
+    refreshFrom (audioProcessor.settings.read());
+}
+
+void DisplayModeComponent::refreshFrom (const SettingsStore::Snapshot& settings)
+{
     updateFonts (settings);
 
     Lines lines;
 
+    const auto& parsed = settings.parsedLyrics->lines;
+
     if (const auto time = audioProcessor.readTransport().usableTime())
-        lines = linesAt (settings.parsedLyrics->lines, *time);
+        lines = linesAt (parsed, *time);
+    else if (role == Role::stage && ! parsed.empty())
+        lines = linesAt (parsed, parsed.front().time);
 
     currentLineLabel.setText (lines.current, juce::dontSendNotification);
     nextLineLabel.setText (lines.next, juce::dontSendNotification);

@@ -6,14 +6,22 @@
 /**
     The performance view: the line being sung, large, and the next line, smaller and dimmer.
 
-    It follows the host's play head while it is visible, re-reading the processor every 33 ms,
-    and keeps no state of its own.
+    In the plug-in window it follows the host's play head while it is visible, re-reading the
+    processor every 33 ms, and keeps no state of its own. On the stage it is refreshed by the
+    plug-in window's timer instead, and without a play-head time shows the song's first line.
 */
 class DisplayModeComponent : public juce::Component,
                              private juce::Timer
 {
 public:
-    explicit DisplayModeComponent (TamberlinAudioProcessor&);
+    /** Where the view is shown. */
+    enum class Role
+    {
+        pluginWindow,
+        stage
+    };
+
+    explicit DisplayModeComponent (TamberlinAudioProcessor&, Role role = Role::pluginWindow);
     ~DisplayModeComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -22,6 +30,9 @@ public:
 
     /** Finds the lines for the play-head time and shows them. */
     void refreshFromProcessor();
+
+    /** The same, with settings the caller has just read. */
+    void refreshFrom (const SettingsStore::Snapshot& settings);
 
     /** Applies the processor's typeface and colour at sizes that follow the panel's height. */
     void updateFonts (const SettingsStore::Snapshot& settings);
@@ -39,6 +50,7 @@ private:
     void timerCallback() override;
 
     TamberlinAudioProcessor& audioProcessor;
+    const Role role;
     LyricLineLabel currentLineLabel;
     LyricLineLabel nextLineLabel;
 

@@ -22,6 +22,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Where the header is painted, in this component's coordinates. */
+    juce::Rectangle<int> getHeaderArea() const noexcept { return headerArea; }
+
     /** Copies every setting of the processor into the controls, without change notifications. */
     void refreshFromProcessor();
 

@@ -7,6 +7,7 @@
 #include "FallbackFontsLookAndFeel.h"
 #include "HostActivity.h"
 #include "ModeSwitch.h"
+#include "StageWindow.h"
 #include "TamberlinLookAndFeel.h"
 
 /**
@@ -14,7 +15,9 @@
     plays.
 
     A 33 ms timer polls the transport and switches only after a changed wish has held for six
-    ticks. The same timer shows a state the host restored while the window is open.
+    ticks. The same timer shows a state the host restored while the window is open, and keeps the
+    stage window, which a right-click on the display or the panel's header offers, up to date.
+    The stage window closes with this window and opens again with it.
 */
 class TamberlinAudioProcessorEditor : public juce::AudioProcessorEditor,
                                       private juce::Timer
@@ -33,9 +36,33 @@ public:
         can show that the ticks happened. */
     juce::uint32 countTicks() const noexcept { return ticks; }
 
+    /** The stage window's menu item ids. */
+    enum StageMenuItem
+    {
+        stageWindowItem = 1,
+        fullScreenItem
+    };
+
+    /** The menu a right-click on the display or the edit panel's header opens. */
+    juce::PopupMenu makeStageMenu();
+
+    /** Does what a stage menu item says. */
+    void performStageMenuItem (int itemId);
+
+    /** Shows the stage window, full screen or not, or closes it. */
+    void showStageWindow (bool fullScreen);
+    void closeStageWindow();
+
+    /** The stage window while it is open. */
+    StageWindow* getStageWindow() noexcept { return stageWindow.get(); }
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
 private:
     void timerCallback() override;
     bool hostWantsDisplay();
+    void openStageWindow (bool takeFocus);
 
     TamberlinAudioProcessor& audioProcessor;
     juce::SharedResourcePointer<FallbackFontsLookAndFeel> fallbackFonts;
@@ -46,6 +73,7 @@ private:
     ModeSwitch modeSwitch;
     EmbeddingSizeNudge embeddingSizeNudge;
     ClickFocus clickFocus { *this };
+    std::unique_ptr<StageWindow> stageWindow;
     juce::uint32 ticks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)

@@ -1,5 +1,6 @@
 #include "HostedWindow.h"
 
+#include "DesktopWindows.h"
 #include "MessageLoop.h"
 #include "WindowCapture.h"
 
@@ -9,20 +10,12 @@ namespace
 {
 bool runTool (const juce::StringArray& command)
 {
-    juce::ChildProcess tool;
-
-    if (! tool.start (command))
-        return false;
-
-    // The plug-in handles what the tool sends while it runs, so messages are delivered meanwhile.
-    return tamberlin::test::runMessageLoopUntil ([&tool] { return ! tool.isRunning(); }, 30000) && tool.getExitCode() == 0;
+    return tamberlin::test::DesktopWindows::runTool (command).has_value();
 }
 
 Display* ownDisplay()
 {
-    // A connection of the test's own: JUCE's is internal to it.
-    static Display* const display = XOpenDisplay (nullptr);
-    return display;
+    return tamberlin::test::DesktopWindows::connection();
 }
 
 /** The window X sends the keyboard to. */

@@ -3,7 +3,9 @@
 // Needs an X display: the test script runs it under xvfb-run.
 
 #include "AssertionWatch.h"
+#include "DesktopWindows.h"
 #include "HostedPlugin.h"
+#include "HostedWindow.h"
 #include "WindowCapture.h"
 #include "WindowChanges.h"
 #include "WindowPictures.h"
@@ -82,6 +84,8 @@ public:
     }
 
     bool isRunning() const { return started && window.isNotEmpty(); }
+
+    unsigned long windowId() const { return (unsigned long) window.getLargeIntValue(); }
 
     // Not ImageMagick's import: on a busy machine it was seen waiting for an X event for ever.
     juce::Image picture() const { return WindowCapture::capture ((unsigned long) window.getLargeIntValue()); }
@@ -225,6 +229,40 @@ TEST_P (PreviewEndToEnd, SwitchesToTheDisplayWhilePlayingAndBackAfterStop)
     EXPECT_TRUE (WindowPictures::showsEditPanel (stopped)) << (stopped.isValid() ? stopped.getPixelAt (3, 3).toString() : "no picture");
 
     const auto output = preview.stop();
+    EXPECT_FALSE (firedAnAssertion (output)) << output;
+}
+
+TEST_P (PreviewEndToEnd, OpensTheStageWindowFromTheDisplaysMenuAndItFollowsPlayAndStop)
+{
+    using tamberlin::test::DesktopWindows;
+    const juce::String stageTitle = "^Lantern Road - Tamberlin$";
+
+    RunningPreview preview ((juce::File) bundle());
+    ASSERT_TRUE (preview.isRunning());
+    const auto playing = preview.waitUntil (WindowPictures::showsDisplayWithALine);
+    ASSERT_TRUE (WindowPictures::showsDisplayWithALine (playing));
+
+    ASSERT_TRUE (DesktopWindows::chooseFromContextMenu (preview.windowId(), { 400, 200 }, 0));
+    const auto stage = DesktopWindows::waitForOneNamed (stageTitle);
+    ASSERT_NE (stage, 0u) << "no stage window named after the song";
+
+    // A line in the light font colour on the display's background, while playing and after stop.
+    const auto showsALine = [] (const juce::Image& image) {
+        return image.isValid() && WindowPictures::near (image.getPixelAt (2, 2), WindowPictures::displayBackground)
+               && WindowPictures::brightPixelsIn (image, image.getBounds().withTrimmedBottom (image.getHeight() / 4)) > 50;
+    };
+
+    auto shown = tamberlin::test::waitForPicture (stage, showsALine);
+    EXPECT_TRUE (showsALine (shown)) << "while playing";
+
+    ASSERT_TRUE (preview.clickPlayButton (preview.waitUntil (WindowPictures::showsDisplayWithALine)));
+    EXPECT_TRUE (WindowPictures::showsEditPanel (preview.waitUntil (WindowPictures::showsEditPanel)));
+    shown = tamberlin::test::waitForPicture (stage, showsALine);
+    EXPECT_TRUE (showsALine (shown)) << "stopped: the line where the song stands";
+    EXPECT_EQ (DesktopWindows::named (stageTitle).size(), 1) << "still open while the plug-in window shows the edit panel";
+
+    const auto output = preview.stop();
+    EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (stageTitle));
     EXPECT_FALSE (firedAnAssertion (output)) << output;
 }
 

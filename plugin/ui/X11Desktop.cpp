@@ -1,0 +1,96 @@
+// The X11 declarations JUCE's own window code uses, through the copy of libX11 JUCE loads.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "X11Desktop.h"
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+void X11Desktop::requestFullScreen (juce::Component& window, bool fullScreen)
+{
+    auto* peer = window.getPeer();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (peer == nullptr || display == nullptr)
+        return;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) peer->getNativeHandle();
+    event.xclient.message_type = juce::XWindowSystemUtilities::Atoms::getCreating (display, "_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = fullScreen ? 1 : 0;
+    event.xclient.data.l[1] = (long) juce::XWindowSystemUtilities::Atoms::getCreating (display, "_NET_WM_STATE_FULLSCREEN");
+    event.xclient.data.l[3] = 1;
+
+    const auto root = x->xRootWindow (display, x->xDefaultScreen (display));
+    x->xSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    x->xFlush (display);
+}
+
+juce::Rectangle<int> X11Desktop::outermostBoundsOf (juce::Component& component)
+{
+    const auto own = component.getScreenBounds();
+    auto* peer = component.getPeer();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (peer == nullptr || display == nullptr)
+        return own;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    auto window = (::Window) peer->getNativeHandle();
+
+    // Up the tree to the root's child: the host's window, or the window manager's frame of it.
+    for (int depth = 0; depth < 64; ++depth)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return own;
+
+        if (children != nullptr)
+            x->xFree (children);
+
+        if (parent == 0 || parent == root)
+        {
+            XWindowAttributes attributes;
+            int left = 0, top = 0;
+            ::Window child = 0;
+
+            if (x->xGetWindowAttributes (display, window, &attributes) == 0
+                || ! x->xTranslateCoordinates (display, window, root, 0, 0, &left, &top, &child))
+                return own;
+
+            const juce::Rectangle<int> physical (left, top, attributes.width, attributes.height);
+            return juce::Desktop::getInstance().getDisplays().physicalToLogical (physical).getUnion (own);
+        }
+
+        window = parent;
+    }
+
+    return own;
+}
+
+void X11Desktop::deliverQueuedEvents()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return;
+
+    auto* x = juce::X11Symbols::getInstance();
+    int queued = 0;
+
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock xLock;
+        queued = x->xEventsQueued (display, QueuedAlready);
+    }
+
+    // JUCE's own handler for the display's socket, which takes every event queued.
+    if (queued > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x->xConnectionNumber (display));
+}
