@@ -2,7 +2,8 @@
 # Makes the README's pictures with the preview host's own --screenshot, so they always show the
 # plug-in as it is: docs/edit-panel.png (a demo song loaded, transport stopped) and
 # docs/display.png (the same song playing), docs/display-tsuki-no-fune.png (a Japanese song
-# playing) and docs/scripts/ (every script the tests cover). Runs on its own X server.
+# playing), docs/scripts/ (every script the tests cover) and docs/stage-window.png. Runs on its
+# own X server.
 source "$(dirname "$0")/preamble.sh"
 configure_release
 cmake --build build --parallel "$(nproc)" --target Tamberlin_VST3 tamberlin-preview
@@ -24,3 +25,16 @@ xvfb-run -a "${scripts[@]}" --screenshot docs/scripts/edit-panel.png
 for from in 2.5 4.5 6.5 8.5 10.5; do
     xvfb-run -a "${scripts[@]}" --play --from "$from" --screenshot "docs/scripts/display-$from.png" --after 0.5
 done
+# The stage window, opened from the menu that a right-click on the display gives while the demo
+# song plays, and captured through X on a screen with room for it beside the preview. A script
+# for pictures, not a test: the pauses let the windows settle.
+xvfb-run -a -s "-screen 0 2200x1200x24" bash -c '
+    "$@" --play --from 16.2 &
+    preview=$!
+    window=$(xdotool search --sync --name "^Tamberlin Preview$" | head -1)
+    sleep 1
+    xdotool mousemove --window "$window" 400 200 click 3 sleep 0.5 mousemove_relative 20 12 sleep 0.5 click 1
+    stage=$(xdotool search --sync --name "^Lantern Road - Tamberlin$" | head -1)
+    sleep 1
+    import -window "$stage" docs/stage-window.png
+    kill "$preview"' _ "${preview[@]}"

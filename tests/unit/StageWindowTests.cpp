@@ -229,7 +229,8 @@ TEST_F (StageFixture, TheMenuOffersTheStageWindowAndFullScreenWithTheShortcut)
     EXPECT_FALSE (items.next());
 
     editor->performStageMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
-    juce::PopupMenu::MenuItemIterator afterOpening (editor->makeStageMenu());
+    const auto menuAfterOpening = editor->makeStageMenu();
+    juce::PopupMenu::MenuItemIterator afterOpening (menuAfterOpening);
     ASSERT_TRUE (afterOpening.next());
     EXPECT_TRUE (afterOpening.getItem().isTicked);
 }

@@ -1,0 +1,153 @@
+#include "AllocationCounter.h"
+#include "FakePlayHead.h"
+#include "FallbackFontsLookAndFeel.h"
+#include "StageWindow.h"
+#include "TamberlinAudioProcessorEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace juce
+{
+// JUCE's own step of its Linux message loop (juce_linux_Messaging.cpp).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+const juce::String latinSong ("[ti:Lantern Road]\n[00:01.00]Count us in, the road is dark and long\n"
+                              "[00:04.50]A lantern swinging at the end of every song\n");
+const juce::String arabicSong = juce::String::fromUTF8 ("[ti:Arabic]\n[00:01.00]مرحبا بالعالم، نغني معا حتى الصباح\n"
+                                                        "[00:04.50]والقمر فوق النهر يضيء الطريق\n");
+
+/** The stage's view at 1920 × 1080 with the song's first two lines showing. */
+struct Stage
+{
+    explicit Stage (const juce::String& song)
+    {
+        processor.setPlayHead (&playHead);
+        processor.settings.setLyricText (song);
+        view.setSize (1920, 1080);
+        view.refreshFromProcessor();
+    }
+
+    ~Stage() { processor.setPlayHead (nullptr); }
+
+    juce::SharedResourcePointer<FallbackFontsLookAndFeel> fonts;
+    TamberlinAudioProcessor processor;
+    tamberlin::test::FakePlayHead playHead { true, 1.5 };
+    DisplayModeComponent view { processor, DisplayModeComponent::Role::stage };
+    juce::Image image { juce::Image::RGB, 1920, 1080, true };
+};
+
+// A repaint of the stage at 1920 × 1080, the lines laid out already: what a window manager's
+// exposure or a colour change costs.
+void stagePaint (benchmark::State& state)
+{
+    Stage stage (state.range (0) == 0 ? latinSong : arabicSong);
+    juce::Graphics g (stage.image);
+    stage.view.paintEntireComponent (g, false);
+
+    for (auto _ : state)
+        stage.view.paintEntireComponent (g, false);
+
+    state.SetLabel (state.range (0) == 0 ? "two Latin lines" : "two shaped Arabic lines");
+}
+
+BENCHMARK (stagePaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// The stage's tick while the song stands still: nothing to lay out or paint.
+void stageTickUnchanged (benchmark::State& state)
+{
+    juce::SharedResourcePointer<FallbackFontsLookAndFeel> fonts;
+    TamberlinAudioProcessor processor;
+    tamberlin::test::FakePlayHead playHead (true, 1.5);
+    processor.setPlayHead (&playHead);
+    processor.settings.setLyricText (latinSong);
+
+    StageWindow window (processor, [] {});
+    window.setSize (1920, 1080);
+    window.refresh();
+    const auto allocationsBefore = AllocationCounter::count();
+
+    for (auto _ : state)
+        window.refresh();
+
+    state.counters["allocations per tick"] = benchmark::Counter ((double) (AllocationCounter::count() - allocationsBefore),
+                                                                 benchmark::Counter::kAvgIterations);
+    processor.setPlayHead (nullptr);
+}
+
+BENCHMARK (stageTickUnchanged)->Unit (benchmark::kMicrosecond);
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+/** Ends a message loop after a while. */
+struct Alarm : private juce::Timer
+{
+    explicit Alarm (int ms) { startTimer (ms); }
+
+    bool rang = false;
+
+private:
+    void timerCallback() override
+    {
+        rang = true;
+        stopTimer();
+    }
+};
+
+// The plug-in window on the desktop for five seconds while the host stands still, alone or with
+// the stage window beside it: the processor time the whole process takes, as a share of one core.
+// Needs an X display.
+void idleWindows (benchmark::State& state)
+{
+    const auto withStage = state.range (0) != 0;
+
+    for (auto _ : state)
+    {
+        TamberlinAudioProcessor processor;
+        tamberlin::test::FakePlayHead playHead (false, 5.0);
+        processor.setPlayHead (&playHead);
+        processor.settings.setLyricText (latinSong);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+
+        auto editor = std::make_unique<TamberlinAudioProcessorEditor> (processor);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+
+        if (withStage)
+            editor->showStageWindow (false);
+
+        // Settle: the windows' first paints are not idling.
+        for (Alarm settle (1000); ! settle.rang;)
+            juce::dispatchNextMessageOnSystemQueue (false);
+
+        const auto cpuBefore = processCpuSeconds();
+        const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+
+        for (Alarm alarm (5000); ! alarm.rang;)
+            juce::dispatchNextMessageOnSystemQueue (false);
+
+        const auto cpu = processCpuSeconds() - cpuBefore;
+        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
+        state.SetIterationTime (wall);
+        state.counters["CPU % of a core"] = 100.0 * cpu / wall;
+
+        editor.reset();
+        processor.setPlayHead (nullptr);
+    }
+
+    state.SetLabel (withStage ? "plug-in window and stage window" : "plug-in window alone");
+}
+
+BENCHMARK (idleWindows)->Arg (0)->Arg (1)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+} // namespace
