@@ -394,8 +394,14 @@ TEST_F (StageFixture, GoesFullScreenAndBackByMenuKeyAndDoubleClick)
 
 TEST_F (StageFixture, ClosesWithThePluginWindowAndOpensAgainWithIt)
 {
+    juce::MemoryBlock savedBefore, savedWhileOpen;
+    processor.getStateInformation (savedBefore);
+
     editor->performStageMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     ASSERT_EQ (stageWindowsOnDesktop().size(), 1u);
+
+    processor.getStateInformation (savedWhileOpen);
+    EXPECT_EQ (savedWhileOpen, savedBefore) << "the instance remembers the window, the project does not";
 
     editor.reset();
     EXPECT_TRUE (stageWindowsOnDesktop().empty());
