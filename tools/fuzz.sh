@@ -41,6 +41,11 @@ seeds_of() {
     fi
 }
 
+# Where a target's own runs keep the inputs they find.
+corpus_of() {
+    echo "build-fuzz/corpus/${1#fuzz-}"
+}
+
 # A line of lyrics is short; long inputs only slow the layout down.
 length_of() {
     if [ "$1" = fuzz-shaped-text ]; then echo 4096; else echo 65536; fi
@@ -57,7 +62,8 @@ fuzz_one() {
     if [ "$target" = fuzz-shaped-text ] || [ "$target" = fuzz-window ]; then
         leaks=0
     fi
-    local corpus="build-fuzz/corpus/${target#fuzz-}"
+    local corpus
+    corpus="$(corpus_of "$target")"
     mkdir -p "$corpus" "build-fuzz/findings"
     local status=0
     "build-fuzz/tests/fuzz/$target" "$corpus" "$(seeds_of "$target")" -max_total_time="$seconds" -timeout=10 \
@@ -93,7 +99,7 @@ for target in "${targets[@]}"; do
         seeds="$(seeds_of "$target")"
         before=$(ls "$seeds" | wc -l)
         "build-fuzz/tests/fuzz/$target" -merge=1 -max_len="$(length_of "$target")" -detect_leaks=0 "$seeds" \
-            "build-fuzz/corpus/${target#fuzz-}" > "$log.merge" 2>&1 || { tail -n 20 "$log.merge"; exit 1; }
+            "$(corpus_of "$target")" > "$log.merge" 2>&1 || { tail -n 20 "$log.merge"; exit 1; }
         echo "$seeds: $before inputs, now $(ls "$seeds" | wc -l)"
     fi
 done

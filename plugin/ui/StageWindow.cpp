@@ -15,12 +15,10 @@ constexpr int gap = 16;
 } // namespace
 
 StageWindow::StageWindow (TamberlinAudioProcessor& p, std::function<void()> onClose)
-    : juce::DocumentWindow (titleFor (p.settings.read().editableTitle), p.settings.read().displayBackgroundColour,
-                            juce::DocumentWindow::allButtons, false),
+    : juce::DocumentWindow (titleFor ({}), juce::Colours::black, juce::DocumentWindow::allButtons, false),
       audioProcessor (p),
       view (p, DisplayModeComponent::Role::stage),
-      onCloseRequest (std::move (onClose)),
-      shownSongTitle (p.settings.read().editableTitle)
+      onCloseRequest (std::move (onClose))
 {
     setUsingNativeTitleBar (true);
     setContentNonOwned (&view, false);
@@ -31,6 +29,8 @@ StageWindow::StageWindow (TamberlinAudioProcessor& p, std::function<void()> onCl
 
     // A double-click anywhere on the lines, which are the view's children, reaches the window.
     view.addMouseListener (this, true);
+
+    refresh();
 }
 
 StageWindow::~StageWindow()
@@ -67,7 +67,6 @@ void StageWindow::openBeside (juce::Rectangle<int> neighbour, bool takeFocus)
     addToDesktop (getDesktopWindowStyleFlags());
     setVisible (true);
     toFront (takeFocus);
-    refresh();
 }
 
 juce::Rectangle<int> StageWindow::placeBeside (juce::Rectangle<int> neighbour, int width, int height)

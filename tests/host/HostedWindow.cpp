@@ -8,15 +8,7 @@
 
 namespace
 {
-bool runTool (const juce::StringArray& command)
-{
-    return tamberlin::test::DesktopWindows::runTool (command).has_value();
-}
-
-Display* ownDisplay()
-{
-    return tamberlin::test::DesktopWindows::connection();
-}
+using tamberlin::test::DesktopWindows;
 
 /** The window X sends the keyboard to. */
 ::Window keyboardWindow()
@@ -24,7 +16,7 @@ Display* ownDisplay()
     ::Window focus = 0;
     int revert = 0;
 
-    if (auto* display = ownDisplay())
+    if (auto* display = DesktopWindows::connection())
         XGetInputFocus (display, &focus, &revert);
 
     return focus;
@@ -33,7 +25,7 @@ Display* ownDisplay()
 /** Whether `w` is this window or one inside it. */
 bool isWithin (::Window w, unsigned long windowId)
 {
-    auto* display = ownDisplay();
+    auto* display = DesktopWindows::connection();
 
     while (display != nullptr && w != 0 && w != PointerRoot)
     {
@@ -57,7 +49,7 @@ bool isWithin (::Window w, unsigned long windowId)
 /** The innermost window at a point of this window: the one a click there goes to. */
 ::Window windowAt (unsigned long windowId, juce::Point<int> where)
 {
-    auto* display = ownDisplay();
+    auto* display = DesktopWindows::connection();
     auto window = (::Window) windowId;
 
     for (int depth = 0; display != nullptr && depth < 32; ++depth)
@@ -151,14 +143,14 @@ bool HostedWindow::clickAndType (juce::Point<int> where, const juce::String& tex
     // arrive but no button); a user would click again, and so does the test, three times at most.
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        if (! runTool ({ "xdotool", "mousemove", "--window", juce::String (id), juce::String (where.x), juce::String (where.y), "click", "1" }))
+        if (! DesktopWindows::click (id, where, 1))
             return false;
 
-        if (afterTheClick == AfterTheClick::hostTakesTheKeyboard && ! runTool ({ "xdotool", "windowfocus", juce::String (id) }))
+        if (afterTheClick == AfterTheClick::hostTakesTheKeyboard && ! DesktopWindows::runTool ({ "xdotool", "windowfocus", juce::String (id) }))
             return false;
 
         if (runMessageLoopUntil ([clicked] { return isWithin (keyboardWindow(), clicked); }, 5000))
-            return runTool ({ "xdotool", "type", "--delay", "20", text });
+            return DesktopWindows::runTool ({ "xdotool", "type", "--delay", "20", text }).has_value();
     }
 
     return false;

@@ -120,9 +120,7 @@ public:
         if (! current.isValid())
             return false;
 
-        const auto y = current.getHeight() - 20;
-        const auto result = runToEnd ({ "xdotool", "mousemove", "--window", window, "40", juce::String (y), "click", "1" });
-        return result.ended && result.exitCode == 0;
+        return tamberlin::test::DesktopWindows::click (windowId(), { 40, current.getHeight() - 20 }, 1);
     }
 
 private:
@@ -145,11 +143,7 @@ private:
         return {};
     }
 
-    static juce::StringArray windowsNamedLikeThePreview()
-    {
-        const auto found = runToEnd ({ "xdotool", "search", "--name", "^Tamberlin Preview$" });
-        return found.ended && found.exitCode == 0 ? juce::StringArray::fromLines (found.output.trim()) : juce::StringArray();
-    }
+    static juce::StringArray windowsNamedLikeThePreview() { return tamberlin::test::DesktopWindows::named ("^Tamberlin Preview$"); }
 
     juce::ChildProcess preview;
     bool started = false;

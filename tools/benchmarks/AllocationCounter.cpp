@@ -14,6 +14,11 @@ std::size_t AllocationCounter::count() noexcept
     return allocations.load (std::memory_order_relaxed);
 }
 
+benchmark::Counter AllocationCounter::perIteration (std::size_t before)
+{
+    return benchmark::Counter ((double) (count() - before), benchmark::Counter::kAvgIterations);
+}
+
 void* operator new (std::size_t size)
 {
     allocations.fetch_add (1, std::memory_order_relaxed);

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 
 /** Counts the calls of the global operator new made by this program. */
 struct AllocationCounter
 {
     static std::size_t count() noexcept;
+
+    /** The allocations made since the count was `before`, averaged over a benchmark's iterations. */
+    static benchmark::Counter perIteration (std::size_t before);
 };

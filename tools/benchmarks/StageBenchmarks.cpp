@@ -74,8 +74,7 @@ void stageTickUnchanged (benchmark::State& state)
     for (auto _ : state)
         window.refresh();
 
-    state.counters["allocations per tick"] = benchmark::Counter ((double) (AllocationCounter::count() - allocationsBefore),
-                                                                 benchmark::Counter::kAvgIterations);
+    state.counters["allocations per tick"] = AllocationCounter::perIteration (allocationsBefore);
     processor.setPlayHead (nullptr);
 }
 
@@ -88,7 +87,8 @@ double processCpuSeconds()
     return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-/** Ends a message loop after a while. */
+/** Ends a message loop after a while. The tests' message-loop helpers wake every few
+    milliseconds, which would count here as the windows' idle work. */
 struct Alarm : private juce::Timer
 {
     explicit Alarm (int ms) { startTimer (ms); }

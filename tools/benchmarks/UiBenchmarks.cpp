@@ -33,8 +33,7 @@ void displayTickWithNothingToChange (benchmark::State& state)
     for (auto _ : state)
         display.refreshFromProcessor();
 
-    state.counters["allocations per tick"] = benchmark::Counter ((double) (AllocationCounter::count() - allocationsBefore),
-                                                                 benchmark::Counter::kAvgIterations);
+    state.counters["allocations per tick"] = AllocationCounter::perIteration (allocationsBefore);
     processor.setPlayHead (nullptr);
 }
 
@@ -54,8 +53,7 @@ void displayFontsAlone (benchmark::State& state)
         benchmark::DoNotOptimize (next);
     }
 
-    state.counters["allocations per pair"] = benchmark::Counter ((double) (AllocationCounter::count() - allocationsBefore),
-                                                                 benchmark::Counter::kAvgIterations);
+    state.counters["allocations per pair"] = AllocationCounter::perIteration (allocationsBefore);
 }
 
 BENCHMARK (displayFontsAlone)->Unit (benchmark::kMicrosecond);
