@@ -54,10 +54,11 @@ set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the file is named here; it brings a basic font. Fonts for other scripts are recommended.
 # The text libraries are loaded when text first needs them, not linked, so dpkg-shlibdeps cannot
 # see them: they are named here, at the versions their symbols files give for the functions used.
+# So is uchardet, loaded only to read a file in a legacy encoding.
 # The plug-ins' packed relocations need glibc 2.36 (GLIBC_ABI_DT_RELR), a version that names no
 # function, which dpkg-shlibdeps does not count.
 set (CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig-config, libfontconfig1 (>= 2.12.6), libfribidi0 (>= 0.19.2), libglib2.0-0 (>= 2.12.0), \
-libharfbuzz0b (>= 5.1.0), libpango-1.0-0 (>= 1.44.3), libpangoft2-1.0-0 (>= 1.47.0), libc6 (>= 2.36)")
+libharfbuzz0b (>= 5.1.0), libpango-1.0-0 (>= 1.44.3), libpangoft2-1.0-0 (>= 1.47.0), libuchardet0 (>= 0.0.1), libc6 (>= 2.36)")
 set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk")
 set (CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set (CPACK_PACKAGE_DESCRIPTION "Tamberlin shows a song's lyrics in time with a DAW's transport: type, paste

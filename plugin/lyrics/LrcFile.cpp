@@ -1,5 +1,7 @@
 #include "LrcFile.h"
 
+#include "LegacyEncoding.h"
+
 #include <cstring>
 
 #include <sys/stat.h>
@@ -8,29 +10,34 @@
 namespace
 {
 constexpr juce::juce_wchar replacementCharacter = 0xfffd;
+
+LrcFile::Reading failed (LrcFile::Failure failure, juce::String encoding = {})
+{
+    return { {}, failure, std::move (encoding) };
+}
+
+LrcFile::Reading readAs (std::optional<juce::String> text, juce::String encoding = {})
+{
+    return { std::move (text), LrcFile::Failure::none, std::move (encoding) };
+}
 } // namespace
 
 LrcFile::Reading LrcFile::read (const juce::File& file)
 {
     // Said before a byte is read: a file chosen by mistake may be gigabytes.
     if (file.getSize() > largestSize)
-        return { {}, Failure::tooLarge };
+        return failed (Failure::tooLarge);
 
     juce::FileInputStream in (file);
 
     if (! in.openedOk())
-        return { {}, Failure::cannotOpen };
+        return failed (Failure::cannotOpen);
 
     // A file that grew since it was measured, or reports no size, is read no further than that.
     if (in.getTotalLength() > largestSize)
-        return { {}, Failure::tooLarge };
+        return failed (Failure::tooLarge);
 
-    auto text = read (in);
-
-    if (! text.has_value())
-        return { {}, in.isExhausted() ? Failure::notText : Failure::tooLarge };
-
-    return { std::move (text), Failure::none };
+    return read (in);
 }
 
 namespace
@@ -127,13 +134,13 @@ bool readsAsUtf8WithoutZeros (const juce::uint8* bytes, size_t size)
 }
 } // namespace
 
-std::optional<juce::String> LrcFile::read (juce::InputStream& in)
+LrcFile::Reading LrcFile::read (juce::InputStream& in)
 {
     juce::MemoryBlock data;
     in.readIntoMemoryBlock (data, largestSize + 1);
 
     if ((juce::int64) data.getSize() > largestSize)
-        return {};
+        return failed (Failure::tooLarge);
 
     const auto size = data.getSize();
 
@@ -142,9 +149,12 @@ std::optional<juce::String> LrcFile::read (juce::InputStream& in)
     // inside the block.
     data.ensureSize (size + 1, true);
     const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+    const auto textOrNotText = [] (std::optional<juce::String> text) {
+        return text.has_value() ? readAs (std::move (text)) : failed (Failure::notText);
+    };
 
     if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
-        return readUtf16 (bytes + 2, size - 2, bytes[0] == 0xff, Utf16Source::marked);
+        return textOrNotText (readUtf16 (bytes + 2, size - 2, bytes[0] == 0xff, Utf16Source::marked));
 
     size_t zerosAtEven = 0, zerosAtOdd = 0;
 
@@ -155,7 +165,17 @@ std::optional<juce::String> LrcFile::read (juce::InputStream& in)
     const auto zeros = zerosAtEven + zerosAtOdd;
 
     if (zeros == 0)
-        return canonical (juce::String::createStringFromData (bytes, (int) size));
+    {
+        if (juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes), (int) size))
+            return readAs (canonical (juce::String::createStringFromData (bytes, (int) size)));
+
+        auto decoding = LegacyEncoding::decode (bytes, size);
+
+        if (! decoding.text.has_value())
+            return failed (decoding.encoding.isEmpty() ? Failure::unknownEncoding : Failure::notInEncoding, decoding.encoding);
+
+        return readAs (std::move (decoding.text), decoding.encoding);
+    }
 
     // Zero bytes and no UTF-16 mark: UTF-16 without one, whose zero bytes are mostly the high
     // bytes of Latin characters, which show the order, or not text at all. UTF-8 with a stray
@@ -165,7 +185,7 @@ std::optional<juce::String> LrcFile::read (juce::InputStream& in)
     const auto hasUtf8Mark = size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf;
 
     if (hasUtf8Mark || size % 2 != 0)
-        return {};
+        return failed (Failure::notText);
 
     const auto plausible = [&] (const std::optional<juce::String>& text) {
         return text.has_value() && (zeros * 8 >= size / 2 || ! readsAsUtf8WithoutZeros (bytes, size));
@@ -174,21 +194,21 @@ std::optional<juce::String> LrcFile::read (juce::InputStream& in)
     if (zerosAtOdd != zerosAtEven)
     {
         auto text = readUtf16 (bytes, size, zerosAtOdd > zerosAtEven, Utf16Source::guessed);
-        return plausible (text) ? text : std::nullopt;
+        return textOrNotText (plausible (text) ? text : std::nullopt);
     }
 
     for (const auto littleEndian : { true, false })
         if (auto text = readUtf16 (bytes, size, littleEndian, Utf16Source::guessed); plausible (text))
-            return text;
+            return readAs (std::move (text));
 
-    return {};
+    return failed (Failure::notText);
 }
 
-juce::String LrcFile::describe (Failure failure, const juce::File& file)
+juce::String LrcFile::describe (const Reading& reading, const juce::File& file)
 {
     const auto name = "\"" + file.getFullPathName() + "\"";
 
-    switch (failure)
+    switch (reading.failure)
     {
         case Failure::cannotOpen:
             return "Couldn't open " + name + " for reading.";
@@ -196,6 +216,10 @@ juce::String LrcFile::describe (Failure failure, const juce::File& file)
             return "Couldn't read " + name + ": it is not text.";
         case Failure::tooLarge:
             return "Couldn't read " + name + ": it is too large to be lyrics.";
+        case Failure::unknownEncoding:
+            return "Couldn't read " + name + ": it is neither UTF-8 nor UTF-16, and its encoding could not be recognised.";
+        case Failure::notInEncoding:
+            return "Couldn't read " + name + ": it looks like " + reading.encoding + " text, but does not decode as " + reading.encoding + ".";
         case Failure::none:
             break;
     }

@@ -17,7 +17,9 @@ struct LrcFile
         none,
         cannotOpen,
         notText,
-        tooLarge
+        tooLarge,
+        unknownEncoding,
+        notInEncoding
     };
 
     /** A file's text, or why there is none. */
@@ -25,6 +27,10 @@ struct LrcFile
     {
         std::optional<juce::String> text;
         Failure failure = Failure::none;
+
+        /** The legacy encoding the text was read in, or the one tried when it could not be;
+            empty for UTF-8 and UTF-16. */
+        juce::String encoding;
     };
 
     /** Reads a file; one larger than largestSize is refused before it is read. */
@@ -32,14 +38,15 @@ struct LrcFile
 
     /** Decodes a whole stream: UTF-16 with a byte-order mark in either order, or without one when
         its zero bytes fall as UTF-16 puts them; UTF-8 with or without a mark; and anything else
-        without zero bytes that is not valid UTF-8 as Windows-1252. A surrogate pair is one
-        character; in marked UTF-16 a lone surrogate or a character 0 becomes U+FFFD. Line breaks
-        are kept. Nothing when the stream holds zero bytes that fit no UTF-16 reading (it is not
-        text), or more than largestSize bytes. */
-    static std::optional<juce::String> read (juce::InputStream& in);
+        without zero bytes in the legacy encoding it is detected to be in (LegacyEncoding). A
+        surrogate pair is one character; in marked UTF-16 a lone surrogate or a character 0
+        becomes U+FFFD. Line breaks are kept. No text when the stream holds zero bytes that fit
+        no UTF-16 reading (it is not text), more than largestSize bytes, or bytes in no encoding
+        that could be told or that they decode in. */
+    static Reading read (juce::InputStream& in);
 
     /** What the singer is told when a file gives no text. */
-    static juce::String describe (Failure failure, const juce::File& file);
+    static juce::String describe (const Reading& reading, const juce::File& file);
 
     /** The file the text is written to: `file` with its extension made .lrc (in any case). */
     static juce::File withLrcExtension (const juce::File& file);

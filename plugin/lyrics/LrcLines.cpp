@@ -27,3 +27,16 @@ const char* LrcLines::afterBreak (const char* p, const char* end) noexcept
 
     return p + ((*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1);
 }
+
+std::pair<const char*, const char*> LrcLines::trim (const char* begin, const char* end) noexcept
+{
+    juce::CharPointer_UTF8 first (begin), last (end);
+
+    while (first.getAddress() < last.getAddress() && juce::CharacterFunctions::isWhitespace (*first))
+        ++first;
+
+    while (last.getAddress() > first.getAddress() && juce::CharacterFunctions::isWhitespace (*(last - 1)))
+        --last;
+
+    return { first.getAddress(), last.getAddress() };
+}

@@ -67,23 +67,9 @@ std::optional<Tag> readTag (const char* begin, const char* end)
     return {};
 }
 
-/** The line without the blanks around it. */
-std::pair<const char*, const char*> trimmed (const char* begin, const char* end)
-{
-    Utf8 first (begin), last (end);
-
-    while (first.getAddress() < last.getAddress() && isWhitespace (*first))
-        ++first;
-
-    while (last.getAddress() > first.getAddress() && isWhitespace (*(last - 1)))
-        --last;
-
-    return { first.getAddress(), last.getAddress() };
-}
-
 void readLine (const char* lineBegin, const char* lineEnd, ParsedLyrics& result)
 {
-    const auto [begin, end] = trimmed (lineBegin, lineEnd);
+    const auto [begin, end] = LrcLines::trim (lineBegin, lineEnd);
 
     if (begin == end)
         return;
@@ -106,23 +92,7 @@ ParsedLyrics LyricParser::parse (const juce::String& text)
 {
     ParsedLyrics result;
 
-    // Line breaks are ASCII, so the UTF-8 bytes can be split without decoding: LF, CR LF and a
-    // lone CR all end a line.
-    // The length is taken from the bytes themselves: a string made from non-canonical UTF-8 (an
-    // overlong sequence, say) holds more bytes than re-encoding its characters would need.
-    const auto* p = text.toRawUTF8();
-    const auto* const textEnd = p + std::strlen (p);
-
-    while (p < textEnd)
-    {
-        const auto* lineEnd = p;
-
-        while (lineEnd < textEnd && ! LrcLines::isBreak ((juce::juce_wchar) *lineEnd))
-            ++lineEnd;
-
-        readLine (p, lineEnd, result);
-        p = LrcLines::afterBreak (lineEnd, textEnd);
-    }
+    LrcLines::forEachLine (text, [&result] (const char* begin, const char* end) { readLine (begin, end, result); });
 
     std::sort (result.lines.begin(), result.lines.end(),
                [] (const LyricLine& a, const LyricLine& b) { return a.time < b.time; });
@@ -133,7 +103,7 @@ ParsedLyrics LyricParser::parse (const juce::String& text)
 juce::String LyricParser::songInfoKeyOf (const juce::String& line)
 {
     const auto* bytes = line.toRawUTF8();
-    const auto [begin, end] = trimmed (bytes, bytes + std::strlen (bytes));
+    const auto [begin, end] = LrcLines::trim (bytes, bytes + std::strlen (bytes));
 
     if (const auto tag = readTag (begin, end))
         return songInfoKeys[tag->key];

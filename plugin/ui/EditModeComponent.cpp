@@ -5,6 +5,7 @@
 #include "FontSizeEntry.h"
 #include "LayoutRow.h"
 #include "LineStamper.h"
+#include "LrcConversion.h"
 #include "LrcTimeStamp.h"
 #include "MissingFontNotice.h"
 #include "TamberlinTheme.h"
@@ -364,4 +365,34 @@ void EditModeComponent::beginLoadLrcFileChooser()
 void EditModeComponent::saveLrcButtonClicked()
 {
     lrcFileActions.chooseFileToSave();
+}
+
+void EditModeComponent::convertTiming()
+{
+    const auto conversion = LrcConversion::convert (processor.settings.read().rawLyricText);
+
+    if (! conversion.survey.needsConversion())
+        return;
+
+    if (! processor.settings.setLyricText (conversion.text, restoresShown))
+    {
+        refreshFromProcessor();
+        return;
+    }
+
+    // Put in as an edit, so that the editor's undo takes it back.
+    suppressTextChange = true;
+    replaceLyricEditorText (conversion.text);
+    showSongFields (processor.settings.read());
+    suppressTextChange = false;
+    updateFontNotice();
+
+    if (const auto dropped = LrcConversion::describeUnwritable (conversion.survey); dropped.isNotEmpty())
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle ("Convert Timing")
+                                          .withMessage (dropped)
+                                          .withButton ("OK")
+                                          .withAssociatedComponent (nullptr),
+                                      nullptr);
 }

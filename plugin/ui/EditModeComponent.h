@@ -58,6 +58,10 @@ public:
     /** Lets the user name a file and writes the lyric text to it. */
     void saveLrcButtonClicked();
 
+    /** Converts the lyric text's timing in forms the parser does not read into lines it reads,
+        as an edit the host is told of; says so when a stamp could not be kept. */
+    void convertTiming();
+
     TamberlinAudioProcessor& processor;
 
     /** Loading and saving LRC files; refreshes the panel after a load. */

@@ -79,11 +79,55 @@ void LrcFileActions::load (juce::File file)
 
     if (! reading.text.has_value())
     {
-        showFileWarning ("Load LRC File", LrcFile::describe (reading.failure, file));
+        showFileWarning ("Load LRC File", LrcFile::describe (reading, file));
         return;
     }
 
-    processor.settings.loadLyricText (*reading.text);
+    // One pass settles it for a file in the plug-in's own form, which loads as it always has.
+    if (! LrcConversion::isNeeded (*reading.text))
+    {
+        apply (*reading.text);
+        return;
+    }
+
+    auto conversion = LrcConversion::convert (*reading.text);
+    askToConvert (std::move (*reading.text), std::move (conversion));
+}
+
+void LrcFileActions::askToConvert (juce::String asItIs, LrcConversion::Conversion conversion)
+{
+    enum Answer
+    {
+        cancel = 0,
+        convert = 1,
+        loadAsItIs = 2
+    };
+
+    // Made as JUCE makes its three-button questions, so that it looks like the others, with
+    // Return for "Convert" as well.
+    std::unique_ptr<juce::AlertWindow> question (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+        "Convert LRC File", LrcConversion::describe (conversion.survey), "Convert", "Load As It Is", "Cancel",
+        juce::MessageBoxIconType::WarningIcon, 3, nullptr));
+
+    for (auto* child : question->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Convert")
+            button->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+
+    juce::WeakReference<LrcFileActions> actions (this);
+    auto answered = [actions, asItIs = std::move (asItIs), converted = std::move (conversion.text)] (int answer) {
+        if (actions == nullptr || answer == cancel)
+            return;
+
+        actions->apply (answer == convert ? converted : asItIs);
+    };
+
+    question->enterModalState (true, juce::ModalCallbackFunction::create (std::move (answered)), true);
+    question.release();
+}
+
+void LrcFileActions::apply (const juce::String& text)
+{
+    processor.settings.loadLyricText (text);
 
     if (onLoaded)
         onLoaded();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LrcConversion.h"
 #include "TamberlinAudioProcessor.h"
 
 /**
@@ -26,7 +27,9 @@ public:
     void chooseFileToSave();
 
     /** Replaces the lyric text with a file's contents; warns, changing nothing, when the file
-        cannot be read or is not text. */
+        cannot be read or is not text. A file timed in forms the parser does not read is first
+        offered for conversion: "Convert" loads it converted, "Load As It Is" as it is, and
+        "Cancel" changes nothing. */
     void load (juce::File file);
 
     /** Writes the lyric text to `file`, given the extension .lrc, first asking whether to
@@ -38,6 +41,8 @@ public:
 
 private:
     void choose (const juce::String& title, int modeFlags, void (LrcFileActions::*use) (juce::File));
+    void askToConvert (juce::String asItIs, LrcConversion::Conversion conversion);
+    void apply (const juce::String& text);
     void write (const juce::File& file);
 
     TamberlinAudioProcessor& processor;

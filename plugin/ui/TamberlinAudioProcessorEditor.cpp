@@ -1,5 +1,6 @@
 #include "TamberlinAudioProcessorEditor.h"
 
+#include "LrcConversion.h"
 #include "X11Desktop.h"
 
 TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProcessor& p)
@@ -60,7 +61,15 @@ juce::PopupMenu TamberlinAudioProcessorEditor::makeStageMenu()
     return menu;
 }
 
-void TamberlinAudioProcessorEditor::performStageMenuItem (int itemId)
+juce::PopupMenu TamberlinAudioProcessorEditor::makeHeaderMenu()
+{
+    auto menu = makeStageMenu();
+    menu.addSeparator();
+    menu.addItem (convertTimingItem, "Convert Timing", LrcConversion::isNeeded (audioProcessor.settings.read().rawLyricText));
+    return menu;
+}
+
+void TamberlinAudioProcessorEditor::performMenuItem (int itemId)
 {
     if (itemId == stageWindowItem)
     {
@@ -72,6 +81,10 @@ void TamberlinAudioProcessorEditor::performStageMenuItem (int itemId)
     else if (itemId == fullScreenItem)
     {
         showStageWindow (stageWindow == nullptr || ! stageWindow->isStageFullScreen());
+    }
+    else if (itemId == convertTimingItem)
+    {
+        editModeComponent.convertTiming();
     }
 }
 
@@ -118,18 +131,19 @@ void TamberlinAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
     if (! onDisplay && ! onHeader)
         return;
 
-    makeStageMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (event.eventComponent).withMousePosition(),
-                                   [safeThis = juce::Component::SafePointer (this)] (int itemId) {
-                                       if (safeThis != nullptr)
-                                           safeThis->performStageMenuItem (itemId);
-                                   });
+    auto menu = onHeader ? makeHeaderMenu() : makeStageMenu();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (event.eventComponent).withMousePosition(),
+                        [safeThis = juce::Component::SafePointer (this)] (int itemId) {
+                            if (safeThis != nullptr)
+                                safeThis->performMenuItem (itemId);
+                        });
 }
 
 bool TamberlinAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     if (key == StageWindow::toggleKey())
     {
-        performStageMenuItem (stageWindowItem);
+        performMenuItem (stageWindowItem);
         return true;
     }
 

@@ -36,18 +36,24 @@ public:
         can show that the ticks happened. */
     juce::uint32 countTicks() const noexcept { return ticks; }
 
-    /** The stage window's menu item ids. */
-    enum StageMenuItem
+    /** The right-click menus' item ids. */
+    enum MenuItem
     {
         stageWindowItem = 1,
-        fullScreenItem
+        fullScreenItem,
+        convertTimingItem
     };
 
-    /** The menu a right-click on the display or the edit panel's header opens. */
+    /** The menu a right-click on the display opens: the stage window's items. */
     juce::PopupMenu makeStageMenu();
 
-    /** Does what a stage menu item says. */
-    void performStageMenuItem (int itemId);
+    /** The menu a right-click on the edit panel's header opens: the stage window's items, and
+        "Convert Timing", enabled when the lyric text holds timing in forms the parser does not
+        read. */
+    juce::PopupMenu makeHeaderMenu();
+
+    /** Does what a menu item says. */
+    void performMenuItem (int itemId);
 
     /** Shows the stage window, full screen or not, or closes it. */
     void showStageWindow (bool fullScreen);

@@ -1,5 +1,6 @@
 // Arbitrary bytes as an .lrc file: what reading takes for text survives the saved state
-// unchanged, and bytes without a zero byte always read as text.
+// unchanged, valid UTF-8 always reads as text, and only zero bytes or a legacy encoding that
+// cannot be told or decoded make a file not text.
 
 #include "FuzzSupport.h"
 #include "LrcFile.h"
@@ -12,13 +13,19 @@ using tamberlin::fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     juce::MemoryInputStream in (data, size, false);
-    const auto read = LrcFile::read (in);
-    require (read.has_value() || std::memchr (data, 0, size) != nullptr, "only zero bytes make a file not text");
+    const auto reading = LrcFile::read (in);
+    const auto hasZeros = std::memchr (data, 0, size) != nullptr;
+    const auto isUtf8 = ! hasZeros && juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size);
+    require (reading.text.has_value() || ! isUtf8, "UTF-8 always reads as text");
+    require (reading.text.has_value() || hasZeros || reading.failure == LrcFile::Failure::unknownEncoding
+                 || reading.failure == LrcFile::Failure::notInEncoding,
+             "without zero bytes, only an encoding that cannot be read makes a file not text");
+    require (reading.text.has_value() == (reading.failure == LrcFile::Failure::none), "a reading has text or a failure");
 
-    if (! read.has_value())
+    if (! reading.text.has_value())
         return 0;
 
-    const auto& text = *read;
+    const auto& text = *reading.text;
     TamberlinAudioProcessor loaded;
     loaded.settings.setLyricText (text);
 

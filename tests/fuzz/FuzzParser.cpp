@@ -1,6 +1,8 @@
-// Arbitrary text as lyrics: the fast parser must agree with the obvious reading of the format.
+// Arbitrary text as lyrics: the fast parser must agree with the obvious reading of the format,
+// and converting timing in other forms gives a text the parser reads whole, once and for all.
 
 #include "FuzzSupport.h"
+#include "LrcConversion.h"
 #include "LyricParser.h"
 #include "ReferenceParser.h"
 
@@ -33,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         require (ours[i].time == theirs[i].time, "same times as the reference");
         require (ours[i].text == theirs[i].text, "same texts as the reference");
     }
+
+    const auto conversion = LrcConversion::convert (text);
+    require (LrcConversion::isNeeded (text) == conversion.survey.needsConversion(), "the quick survey agrees with the full one");
+    require (conversion.survey.needsConversion() || conversion.text == text, "a text that needs nothing comes back as it was");
+    require (! LrcConversion::isNeeded (conversion.text), "converted once is enough");
 
     return 0;
 }

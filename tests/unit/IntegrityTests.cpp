@@ -67,7 +67,7 @@ TEST (Integrity, AFileWithOverlongUtf8SurvivesTheSavedState)
     // when the state was saved.
     const char bytes[] = "[\xf0\x80\x80\x80x]\n[00:01.00]after \xc0\xaf";
     juce::MemoryInputStream in (bytes, sizeof (bytes) - 1, false);
-    const auto read = LrcFile::read (in);
+    const auto read = LrcFile::read (in).text;
     ASSERT_TRUE (read.has_value());
     const auto text = *read;
 

@@ -1,6 +1,7 @@
 // Loading and saving drive JUCE's own dialogs, which are desktop windows: these tests need an
 // X display and run under xvfb-run.
 
+#include "LrcConversion.h"
 #include "LrcFile.h"
 #include "MessageLoop.h"
 #include "TamberlinAudioProcessorEditor.h"
@@ -429,7 +430,7 @@ TEST_F (LrcFiles, AFileTooLargeToBeLyricsIsRefusedBeforeItIsRead)
     EXPECT_EQ (LrcFile::largestSize, 16 * 1024 * 1024);
     const juce::MemoryBlock justTooLarge ((size_t) LrcFile::largestSize + 1, true);
     juce::MemoryInputStream in (justTooLarge, false);
-    EXPECT_FALSE (LrcFile::read (in).has_value());
+    EXPECT_FALSE (LrcFile::read (in).text.has_value());
 }
 
 TEST_F (LrcFiles, SaveThroughTheChooserForcesTheExtension)
@@ -666,4 +667,227 @@ TEST_F (LrcFiles, SaveThenLoadGivesBackTheText)
 
     EXPECT_EQ (processor.settings.read().rawLyricText, loaded);
     EXPECT_EQ (processor.settings.read().rawLyricText, juce::String::fromUTF8 ("[ti:Round]\r\n[00:01.00]Gr\xc3\xbc\xc3\x9f\r\n[00:02.00]two"));
+}
+
+namespace
+{
+juce::File encodingFixture (const juce::String& name)
+{
+    return juce::File (TAMBERLIN_SOURCE_DIR).getChildFile ("tests/fixtures/encodings").getChildFile (name);
+}
+
+struct ExpectedLine
+{
+    double time;
+    const char* text;
+};
+
+void expectLines (const ParsedLyrics& parsed, const std::vector<ExpectedLine>& expected)
+{
+    ASSERT_EQ (parsed.lines.size(), expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_NEAR (parsed.lines[i].time, expected[i].time, 1.0e-9) << "line " << i;
+        EXPECT_EQ (parsed.lines[i].text, juce::String::fromUTF8 (expected[i].text)) << "line " << i;
+    }
+}
+} // namespace
+
+TEST_F (LrcFiles, AFileInALegacyEncodingLoadsAsTheTextItIs)
+{
+    // The songs were written for these tests in UTF-8 and turned into each encoding with
+    // iconv(1); both are committed as bytes.
+    struct Case
+    {
+        const char* encoding;
+        const char* title;
+        size_t lines;
+        ExpectedLine firstLine;
+    };
+
+    const Case cases[] = {
+        { "gb18030", "\xe6\xb1\x9f\xe8\xbe\xb9\xe7\x9a\x84\xe7\x81\xaf", 5, { 4.1, "\xe5\xa4\x9c\xe8\x89\xb2\xe6\x85\xa2\xe6\x85\xa2\xe8\x90\xbd\xe5\x9c\xa8\xe6\xb1\x9f\xe8\xbe\xb9" } },
+        { "big5", "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97", 4, { 2.5, "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97\xe9\x81\x93\xe9\x96\x83\xe8\x91\x97\xe5\x85\x89" } },
+        { "shift_jis", "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a", 4, { 3.2, "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a\xe3\x81\xab\xe5\x90\x9b\xe3\x81\xa8\xe8\xa6\x8b\xe3\x81\x9f" } },
+        { "euc-kr", "\xec\xb2\xab\xeb\x88\x88", 4, { 2.8, "\xec\xb2\xab\xeb\x88\x88\xec\x9d\xb4 \xeb\x82\xb4\xeb\xa6\xac\xeb\x8a\x94 \xeb\xb0\xa4\xec\x97\x90" } },
+        { "windows-1251", "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0", 4, { 3.5, "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0 \xd1\x83\xd1\x85\xd0\xbe\xd0\xb4\xd0\xb8\xd1\x82 \xd0\xb2\xd0\xb4\xd0\xb0\xd0\xbb\xd1\x8c" } },
+        // Curly quotes, a dash and the euro sign: Windows-1252, not the Latin-1 it is told from.
+        { "windows-1252", "L\xe2\x80\x99\xc3\xa9t\xc3\xa9 \xc3\xa0 Paris", 4, { 2.0, "On s\xe2\x80\x99\x65st connus un soir d\xe2\x80\x99\xc3\xa9t\xc3\xa9" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.encoding);
+        processor.settings.setLyricText ("[ti:Previous]");
+        panel().lrcFileActions.load (encodingFixture (juce::String (c.encoding) + ".lrc"));
+
+        EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr) << "no question for a file in the plug-in's own form";
+        const auto settings = processor.settings.read();
+        EXPECT_EQ (settings.rawLyricText, encodingFixture (juce::String (c.encoding) + ".utf-8.lrc").loadFileAsString());
+        EXPECT_EQ (settings.editableTitle, juce::String::fromUTF8 (c.title));
+        EXPECT_EQ (panel().titleEditor.getText(), juce::String::fromUTF8 (c.title));
+        ASSERT_EQ (settings.parsedLyrics->lines.size(), c.lines);
+        EXPECT_DOUBLE_EQ (settings.parsedLyrics->lines[0].time, c.firstLine.time);
+        EXPECT_EQ (settings.parsedLyrics->lines[0].text, juce::String::fromUTF8 (c.firstLine.text));
+    }
+}
+
+TEST_F (LrcFiles, AFileTimedInOtherFormsIsConvertedOnTheSingersWord)
+{
+    struct Case
+    {
+        const char* name;
+        juce::File file;
+        const char* found;
+        std::vector<ExpectedLine> lines;
+    };
+
+    const Case cases[] = {
+        { "stamps without hundredths", write ("plain.lrc", bytes ("[ti:Plain]\n[00:05]One\n[00:09]Two\n")), "2 lines are timed in a form Tamberlin does not read (stamps without hundredths).", { { 5.0, "One" }, { 9.0, "Two" } } },
+        { "milliseconds, CR LF", write ("millis.lrc", bytes ("[00:05.125]One\r\n[00:09.996]Two\r\n")), "(stamps with milliseconds)", { { 5.13, "One" }, { 10.0, "Two" } } },
+        { "one digit of minutes and tenths", write ("short.lrc", bytes ("[0:05.5]One\n[1:02.3]Two")), "(stamps with one digit of minutes, stamps with tenths)", { { 5.5, "One" }, { 62.3, "Two" } } },
+        { "several stamps on one line", write ("chorus.lrc", bytes ("[00:10.00]Verse\n[00:20.00][01:30.00]And you\n[00:25.00]Bridge")), "1 line is timed in a form Tamberlin does not read (several stamps on one line).", { { 10.0, "Verse" }, { 20.0, "And you" }, { 25.0, "Bridge" }, { 90.0, "And you" } } },
+        { "word stamps", write ("words.lrc", bytes ("[00:12.40]<00:12.40>Sing <00:12.90>it <00:13.30>loud")), "(word stamps)", { { 12.4, "Sing it loud" } } },
+        { "an offset", write ("offset.lrc", bytes ("[offset:+700]\n[00:05.00]One")), "moves every line 0.7 s sooner", { { 4.3, "One" } } },
+        // Chinese in GBK with the chorus written once: both steps, decoding and converting.
+        { "GBK with several stamps on one line", encodingFixture ("gbk.lrc"), "2 lines are timed", { { 3.0, "\xe6\x98\xa5\xe5\xa4\xa9\xe5\x86\x99\xe6\x9d\xa5\xe4\xb8\x80\xe5\xb0\x81\xe4\xbf\xa1" }, { 7.5, "\xe8\xaf\xb4\xe8\x8a\xb1\xe5\xbc\x80\xe5\x9c\xa8\xe5\xb1\xb1\xe9\x82\xa3\xe8\xbe\xb9" }, { 12.0, "\xe6\x88\x91\xe6\x8a\x8a\xe4\xbf\xa1\xe6\x94\xbe\xe5\x9c\xa8\xe5\xbf\x83\xe9\x87\x8c" }, { 16.5, "\xe4\xb8\x80\xe8\xb7\xaf\xe8\xb5\xb0\xe5\x88\xb0\xe4\xbd\xa0\xe8\xba\xab\xe8\xbe\xb9" }, { 21.0, "\xe4\xbf\xa1\xe7\x9a\x84\xe6\x9c\x80\xe5\x90\x8e\xe4\xb8\x80\xe5\x8f\xa5\xe8\xaf\x9d" }, { 25.5, "\xe5\x86\x99\xe7\x9d\x80\xe7\xad\x89\xe4\xbd\xa0\xe5\x9b\x9e\xe5\xae\xb6" }, { 30.0, "\xe6\x88\x91\xe6\x8a\x8a\xe4\xbf\xa1\xe6\x94\xbe\xe5\x9c\xa8\xe5\xbf\x83\xe9\x87\x8c" }, { 34.5, "\xe4\xb8\x80\xe8\xb7\xaf\xe8\xb5\xb0\xe5\x88\xb0\xe4\xbd\xa0\xe8\xba\xab\xe8\xbe\xb9" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.settings.setLyricText ("[ti:Previous]\n[00:01.00]old");
+        panel().lrcFileActions.load (c.file);
+
+        auto* question = waitForAlert();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getName(), "Convert LRC File");
+        EXPECT_TRUE (question->getDescription().contains (c.found)) << question->getDescription();
+        EXPECT_EQ (processor.settings.read().rawLyricText, "[ti:Previous]\n[00:01.00]old") << "nothing changes before the answer";
+
+        juce::Component::SafePointer<juce::Component> closing (question);
+        ASSERT_TRUE (click (*question, "Convert"));
+        ASSERT_TRUE (waitUntilClosed (closing));
+        ASSERT_TRUE (deliverPendingMessages());
+
+        const auto settings = processor.settings.read();
+        expectLines (*settings.parsedLyrics, c.lines);
+        EXPECT_EQ (panel().lyricsEditor.getText().replace ("\r\n", "\n"), settings.rawLyricText.replace ("\r\n", "\n"));
+        EXPECT_FALSE (LrcConversion::isNeeded (settings.rawLyricText));
+    }
+}
+
+TEST_F (LrcFiles, AConvertQuestionAnsweredLoadAsItIsOrCancel)
+{
+    const auto file = write ("stamp.lrc", bytes ("[ti:As Written]\r\n[00:05]One\r\n[00:06.500][00:07]Two"));
+
+    for (const auto* answer : { "Cancel", "Load As It Is" })
+    {
+        SCOPED_TRACE (answer);
+        panel().lrcFileActions.load (file);
+        auto* question = waitForAlert();
+        ASSERT_NE (question, nullptr);
+        juce::Component::SafePointer<juce::Component> closing (question);
+        ASSERT_TRUE (click (*question, answer));
+        ASSERT_TRUE (waitUntilClosed (closing));
+        ASSERT_TRUE (deliverPendingMessages());
+    }
+
+    EXPECT_EQ (processor.settings.read().rawLyricText, "[ti:As Written]\r\n[00:05]One\r\n[00:06.500][00:07]Two") << "the file's text, exactly";
+    EXPECT_EQ (processor.settings.read().editableTitle, "As Written");
+    EXPECT_TRUE (processor.settings.read().parsedLyrics->lines.empty());
+
+    // Return answers "Convert".
+    panel().lrcFileActions.load (file);
+    auto* question = waitForAlert();
+    ASSERT_NE (question, nullptr);
+    juce::Component::SafePointer<juce::Component> closing (question);
+    EXPECT_TRUE (static_cast<juce::Component*> (question)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (waitUntilClosed (closing));
+    ASSERT_TRUE (deliverPendingMessages());
+    EXPECT_EQ (processor.settings.read().rawLyricText, "[ti:As Written]\r\n[00:05.00]One\r\n[00:06.50]Two\r\n[00:07.00]Two");
+}
+
+TEST_F (LrcFiles, AStampThatCannotBeConvertedIsNamedAndItsWordsKept)
+{
+    panel().lrcFileActions.load (write ("late.lrc", bytes ("[offset:+2000]\n[00:01.00]Count in\n[00:03]First")));
+
+    auto* question = waitForAlert();
+    ASSERT_NE (question, nullptr);
+    EXPECT_TRUE (question->getDescription().contains ("1 stamp falls before the start of the song or after 99:99.99")) << question->getDescription();
+    juce::Component::SafePointer<juce::Component> closing (question);
+    ASSERT_TRUE (click (*question, "Convert"));
+    ASSERT_TRUE (waitUntilClosed (closing));
+    ASSERT_TRUE (deliverPendingMessages());
+
+    EXPECT_EQ (processor.settings.read().rawLyricText, "Count in\n[00:01.00]First");
+    expectLines (*processor.settings.read().parsedLyrics, { { 1.0, "First" } });
+}
+
+TEST_F (LrcFiles, AFileInAnEncodingThatCannotBeReadSaysWhichWasTriedAndChangesNothing)
+{
+    const std::pair<juce::MemoryBlock, juce::String> cases[] = {
+        { bytes ("[00:01.00]\x81\x8d\x8f\x90\x9d\n"), "it is neither UTF-8 nor UTF-16, and its encoding could not be recognised." },
+        // Told for Latin-1, read as Windows-1252, which has no character 0x81.
+        { bytes ("[ti:Caf\xe9]\n[00:01.00]Cr\xe8me br\xfbl\xe9\x65 \x81 et caf\xe9\n"), "it looks like WINDOWS-1252 text, but does not decode as WINDOWS-1252." },
+        // UTF-8 with a stray byte.
+        { bytes ("[00:01.00]\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe6\xad\x8c\xe8\xa9\x9e \xff\n"), "it looks like UTF-8 text, but does not decode as UTF-8." },
+    };
+
+    for (const auto& [content, said] : cases)
+    {
+        SCOPED_TRACE (said);
+        const auto file = write ("legacy.lrc", content);
+        panel().lrcFileActions.load (file);
+
+        auto* alert = waitForAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getName(), "Load LRC File");
+        EXPECT_TRUE (alert->getDescription().contains ("Couldn't read \"" + file.getFullPathName() + "\": " + said)) << alert->getDescription();
+        expectPreviousSongUnchanged();
+        closeDialogs();
+    }
+}
+
+TEST_F (LrcFiles, AFileInThePluginsOwnFormLoadsWithoutAQuestionAndSavesBackByteForByte)
+{
+    const auto content = bytes ("[ti:Own Form]\r\n[ar:Someone]\r\n[offset:0]\r\n\r\n[00:01.00]One\r\n  [00:75.00] Two \r\n[00:03.50]Gr\xc3\xbc\xc3\x9f\r\n");
+    panel().lrcFileActions.load (write ("own.lrc", content));
+
+    ASSERT_TRUE (deliverPendingMessages());
+    EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr);
+    expectLines (*processor.settings.read().parsedLyrics, { { 1.0, "One" }, { 3.5, "Gr\xc3\xbc\xc3\x9f" }, { 75.0, " Two" } });
+
+    const auto saved = folder.getChildFile ("saved.lrc");
+    panel().lrcFileActions.save (saved);
+    juce::MemoryBlock written;
+    ASSERT_TRUE (saved.loadFileAsData (written));
+    EXPECT_EQ (written, content);
+}
+
+TEST_F (LrcFiles, LoadThroughTheWindowAndConvert)
+{
+    const auto file = write ("downloaded.lrc", bytes ("[ti:Downloaded]\n[00:02][00:08]Hey\n[00:05]Ho\n"));
+
+    panel().loadLrcButton.triggerClick();
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    ASSERT_TRUE (click (*alert, "Load"));
+
+    auto* browser = waitForBrowser();
+    ASSERT_NE (browser, nullptr);
+    browser->setRoot (folder);
+    browser->setFileName (file.getFileName());
+    ASSERT_TRUE (click (*dialogHolding (browser), "Open"));
+
+    ASSERT_TRUE (runMessageLoopUntil ([] {
+        auto* question = findOnDesktop<juce::AlertWindow>();
+        return question != nullptr && question->getName() == "Convert LRC File";
+    }));
+    ASSERT_TRUE (click (*findOnDesktop<juce::AlertWindow>(), "Convert"));
+
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return processor.settings.read().editableTitle == "Downloaded"; }));
+    EXPECT_EQ (panel().lyricsEditor.getText(), "[ti:Downloaded]\n[00:02.00]Hey\n[00:05.00]Ho\n[00:08.00]Hey\n");
+    expectLines (*processor.settings.read().parsedLyrics, { { 2.0, "Hey" }, { 5.0, "Ho" }, { 8.0, "Hey" } });
 }

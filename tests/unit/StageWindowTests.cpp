@@ -228,7 +228,7 @@ TEST_F (StageFixture, TheMenuOffersTheStageWindowAndFullScreenWithTheShortcut)
     EXPECT_EQ (items.getItem().itemID, TamberlinAudioProcessorEditor::fullScreenItem);
     EXPECT_FALSE (items.next());
 
-    editor->performStageMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     const auto menuAfterOpening = editor->makeStageMenu();
     juce::PopupMenu::MenuItemIterator afterOpening (menuAfterOpening);
     ASSERT_TRUE (afterOpening.next());
@@ -297,7 +297,7 @@ TEST_F (StageFixture, TheShortcutOpensAndClosesItWhileTheLyricsHaveTheKeyboard)
 
 TEST_F (StageFixture, OpensBesideThePluginWindowTitledWithTheSongAndFollowsTheTransport)
 {
-    editor->performStageMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     auto& window = stage();
 
     EXPECT_TRUE (window.isOnDesktop());
@@ -361,7 +361,7 @@ TEST (StageWindow, OpensBesideItsNeighbourOnTheSameScreen)
 
 TEST_F (StageFixture, GoesFullScreenAndBackByMenuKeyAndDoubleClick)
 {
-    editor->performStageMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     auto& window = stage();
     const auto normal = window.getBounds();
     const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (normal)->totalArea;
@@ -380,8 +380,8 @@ TEST_F (StageFixture, GoesFullScreenAndBackByMenuKeyAndDoubleClick)
         { "Escape again changes nothing", [&] { window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
         { "double-click on a line", [&] { click (currentLabel (window.getView()), { 20.0f, 20.0f }, leftButton, 2); }, true },
         { "F11 again", [&] { window.keyPressed (juce::KeyPress (juce::KeyPress::F11Key)); }, false },
-        { "the menu's Full Screen", [&] { editor->performStageMenuItem (TamberlinAudioProcessorEditor::fullScreenItem); }, true },
-        { "the menu's Full Screen again", [&] { editor->performStageMenuItem (TamberlinAudioProcessorEditor::fullScreenItem); }, false },
+        { "the menu's Full Screen", [&] { editor->performMenuItem (TamberlinAudioProcessorEditor::fullScreenItem); }, true },
+        { "the menu's Full Screen again", [&] { editor->performMenuItem (TamberlinAudioProcessorEditor::fullScreenItem); }, false },
     };
 
     for (const auto& step : steps)
@@ -397,7 +397,7 @@ TEST_F (StageFixture, ClosesWithThePluginWindowAndOpensAgainWithIt)
     juce::MemoryBlock savedBefore, savedWhileOpen;
     processor.getStateInformation (savedBefore);
 
-    editor->performStageMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     ASSERT_EQ (stageWindowsOnDesktop().size(), 1u);
 
     processor.getStateInformation (savedWhileOpen);
@@ -441,7 +441,7 @@ TEST (StageWindow, TwoInstancesHaveAWindowEachFollowingItsOwnLyrics)
         instance->editor = std::make_unique<TamberlinAudioProcessorEditor> (instance->processor);
         instance->editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         instance->editor->setVisible (true);
-        instance->editor->performStageMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+        instance->editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     }
 
     EXPECT_EQ (stageWindowsOnDesktop().size(), 2u);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using tamberlin::test::deliverPendingMessages;
 using tamberlin::test::runMessageLoopPastTimer;
 using tamberlin::test::StateChangeCounter;
@@ -139,4 +141,37 @@ TEST (StateChangesInTheStore, EveryOperationButARestoreReports)
         EXPECT_TRUE (c.operation());
         EXPECT_EQ (reports, c.reported);
     }
+}
+
+TEST_F (StateChanges, ConvertTimingFromTheHeaderMenuIsAnEditTheHostIsToldOf)
+{
+    const auto itemEnabled = [this] {
+        const auto menu = editor->makeHeaderMenu();
+
+        for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+            if (items.getItem().itemID == TamberlinAudioProcessorEditor::convertTimingItem)
+                return std::optional<bool> (items.getItem().isEnabled);
+
+        return std::optional<bool>();
+    };
+
+    ASSERT_EQ (itemEnabled(), std::optional<bool> (false)) << "a text in the plug-in's own form has nothing to convert";
+
+    // As pasted from a web page.
+    panel().lyricsEditor.setText ("[ti:Pasted]\n[00:04][00:12]La la\n[00:08.250]<00:08.250>Oh <00:09.000>yeah", true);
+    ASSERT_TRUE (deliverPendingMessages());
+    ASSERT_EQ (itemEnabled(), std::optional<bool> (true));
+    counter.changes = 0;
+
+    editor->performMenuItem (TamberlinAudioProcessorEditor::convertTimingItem);
+    ASSERT_TRUE (deliverPendingMessages());
+    ASSERT_TRUE (deliverPendingMessages());
+
+    const auto converted = "[ti:Pasted]\n[00:04.00]La la\n[00:08.25]Oh yeah\n[00:12.00]La la";
+    EXPECT_EQ (processor.settings.read().rawLyricText, converted);
+    EXPECT_EQ (panel().lyricsEditor.getText(), converted);
+    ASSERT_EQ (processor.settings.read().parsedLyrics->lines.size(), 3u);
+    EXPECT_EQ (processor.settings.read().parsedLyrics->lines[1].text, "Oh yeah");
+    EXPECT_EQ (counter.changes.load(), 1);
+    EXPECT_EQ (itemEnabled(), std::optional<bool> (false));
 }

@@ -1,0 +1,80 @@
+#include "LrcConversion.h"
+#include "LrcFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iconv.h>
+
+namespace
+{
+/** A song of `numLines` lines in Chinese, stamped in the plug-in's own form or, with
+    `otherForms`, as other tools write: stamps without hundredths or with milliseconds, and a
+    chorus stamped twice on one line. */
+juce::String makeSong (int numLines, bool otherForms)
+{
+    const char* words[] = { "\xe6\x9c\x88\xe5\x85\x89\xe7\x85\xa7\xe5\x9c\xa8\xe6\xb2\xb3\xe9\x9d\xa2\xe4\xb8\x8a",
+                            "\xe5\xb0\x8f\xe8\x88\xb9\xe6\x85\xa2\xe6\x85\xa2\xe5\x9c\xb0\xe6\x91\x87",
+                            "\xe9\xa3\x8e\xe5\x90\xb9\xe8\xbf\x87\xe6\x88\x91\xe7\x9a\x84\xe5\xa4\xb4\xe5\x8f\x91",
+                            "\xe4\xbd\xa0\xe5\x9c\xa8\xe8\xbf\x9c\xe6\x96\xb9\xe7\xad\x89\xe6\x88\x91" };
+    juce::String text (juce::CharPointer_UTF8 ("[ti:\xe6\x9c\x88\xe5\x85\x89]\n[ar:\xe6\x9e\x97\xe6\x99\x93]\n"));
+
+    for (int i = 0; i < numLines; ++i)
+    {
+        const auto centiseconds = i * 57;
+        const auto minutes = (centiseconds / 6000) % 100, seconds = (centiseconds / 100) % 60, hundredths = centiseconds % 100;
+
+        if (! otherForms)
+            text << juce::String::formatted ("[%02d:%02d.%02d]", minutes, seconds, hundredths);
+        else if (i % 3 == 0)
+            text << juce::String::formatted ("[%02d:%02d]", minutes, seconds);
+        else if (i % 3 == 1)
+            text << juce::String::formatted ("[%02d:%02d.%03d]", minutes, seconds, hundredths * 10);
+        else
+            text << juce::String::formatted ("[%02d:%02d.%02d][%02d:%02d.%02d]", minutes, seconds, hundredths, (minutes + 1) % 100, seconds, hundredths);
+
+        text << juce::String::fromUTF8 (words[i % 4]) << "\n";
+    }
+
+    return text;
+}
+
+juce::MemoryBlock encoded (const juce::String& text, const char* encoding)
+{
+    juce::MemoryBlock out ((size_t) text.getNumBytesAsUTF8() * 2 + 16);
+    auto converter = iconv_open (encoding, "UTF-8");
+    auto* in = const_cast<char*> (text.toRawUTF8());
+    auto inLeft = text.getNumBytesAsUTF8();
+    auto* written = static_cast<char*> (out.getData());
+    auto outLeft = out.getSize();
+    iconv (converter, &in, &inLeft, &written, &outLeft);
+    iconv_close (converter);
+    out.setSize (out.getSize() - outLeft);
+    return out;
+}
+
+/** What a load does with a 10,000-line file before asking anything: read and decode it, look
+    for timing in other forms, and convert it when there is some. Arg 0: UTF-8 in the plug-in's
+    own form, read alone; 1: the same, read and looked through; 2: UTF-8 in other forms; 3: GBK
+    in other forms, its encoding detected first. */
+void loadTenThousandLines (benchmark::State& state)
+{
+    const auto kind = state.range (0);
+    const auto song = makeSong (10000, kind >= 2);
+    const auto file = kind == 3 ? encoded (song, "GBK") : juce::MemoryBlock (song.toRawUTF8(), song.getNumBytesAsUTF8());
+
+    for (auto _ : state)
+    {
+        juce::MemoryInputStream in (file, false);
+        const auto reading = LrcFile::read (in);
+
+        if (kind >= 1 && LrcConversion::isNeeded (*reading.text))
+            benchmark::DoNotOptimize (LrcConversion::convert (*reading.text));
+
+        benchmark::DoNotOptimize (reading);
+    }
+
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) file.getSize());
+}
+
+BENCHMARK (loadTenThousandLines)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
+} // namespace
