@@ -19,11 +19,26 @@ trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tamberlin > /dev/null
 
 echo "== the installed preview host"
 tamberlin-preview --help | head -n 1
-if env -u DISPLAY tamberlin-preview > /tmp/tamberlin-no-display.txt 2>&1; then
+# With DISPLAY unset an X program fails, also where an X server listens on :0, as on a
+# musician's desktop: one is started there when none is (and the timeout ends a preview that
+# opened a window on it anyway).
+display_zero=""
+if [ ! -e /tmp/.X11-unix/X0 ] && [ ! -e /tmp/.X0-lock ]; then
+    Xvfb :0 -nolisten tcp > /dev/null 2>&1 &
+    display_zero=$!
+    for _ in $(seq 100); do [ -e /tmp/.X11-unix/X0 ] && break; sleep 0.1; done
+fi
+trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tamberlin > /dev/null 2>&1 || true; [ -z "$display_zero" ] || kill "$display_zero" 2> /dev/null || true' EXIT
+if env -u DISPLAY timeout 60 tamberlin-preview > /tmp/tamberlin-no-display.txt 2>&1; then
     echo "tamberlin-preview without a display should fail"; exit 1
 fi
 cat /tmp/tamberlin-no-display.txt
 grep -q "needs an X display" /tmp/tamberlin-no-display.txt
+if [ -n "$display_zero" ]; then
+    kill "$display_zero"
+    wait "$display_zero" 2> /dev/null || true
+    display_zero=""
+fi
 xvfb-run -a tamberlin-preview --lrc /usr/share/tamberlin/examples/lantern-road.lrc --screenshot "$build/installed.png"
 
 echo "== host, Ardour and Audacity tests against the installed plug-ins"

@@ -34,7 +34,10 @@ public:
         if (const auto missing = options.findMissingFile(); missing.isNotEmpty())
             return fail (missing, 1);
 
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        // X programs fail when DISPLAY is unset, but JUCE would then try ":0", where another
+        // user's or another session's server may be listening.
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty()
+            || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             return fail ("tamberlin-preview needs an X display: DISPLAY is not set, or no X server answers there", 1);
 
         const PluginBundle bundle (options.plugin);
