@@ -16,9 +16,17 @@ namespace
 // Written at the start of each test and read in the signal handler, which may only copy it.
 char runningTest[512] = "(before the first test)";
 
-constexpr int signals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
-struct sigaction previous[std::size (signals)];
+struct Watched
+{
+    int signal;
+    const char* name;
+};
 
+// The names are the handler's own: strsignal may allocate and is not safe in a handler.
+constexpr Watched watched[] = { { SIGSEGV, "SIGSEGV" }, { SIGBUS, "SIGBUS" }, { SIGILL, "SIGILL" }, { SIGFPE, "SIGFPE" }, { SIGABRT, "SIGABRT" } };
+struct sigaction previous[std::size (watched)];
+
+// write() only, which a signal handler may call.
 void say (const char* text)
 {
     for (auto left = std::strlen (text); left > 0;)
@@ -33,25 +41,46 @@ void say (const char* text)
     }
 }
 
-void onCrash (int signal)
+void onCrash (int signal, siginfo_t* info, void*)
 {
+    size_t index = 0;
+
+    while (index + 1 < std::size (watched) && watched[index].signal != signal)
+        ++index;
+
     say ("\n*** ");
-    say (strsignal (signal));
+    say (watched[index].name);
     say (" while running ");
     say (runningTest);
     say ("; backtrace:\n");
 
+    // backtrace() is safe here once it has run before (install() runs it): its first call loads
+    // the unwinder. backtrace_symbols_fd() writes without allocating.
     void* frames[64];
     backtrace_symbols_fd (frames, backtrace (frames, (int) std::size (frames)), STDERR_FILENO);
 
-    // The handler that was there before (a sanitizer's, or the default) takes over: a fault
-    // happens again when the handler returns, an abort is raised again.
-    for (size_t i = 0; i < std::size (signals); ++i)
-        if (signals[i] == signal)
-            sigaction (signal, &previous[i], nullptr);
+    // A fault the program made happens again when the handler returns, and goes to the handler
+    // that was there before (a sanitizer's, which reports it, or the default). A signal that was
+    // sent (by kill, raise or abort) would not come again: it is raised once more with its
+    // default action, which ends the program.
+    if (info != nullptr && info->si_code > 0 && signal != SIGABRT)
+    {
+        sigaction (signal, &previous[index], nullptr);
+        return;
+    }
 
-    if (signal == SIGABRT)
-        raise (signal);
+    struct sigaction defaultAction
+    {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset (&defaultAction.sa_mask);
+    sigaction (signal, &defaultAction, nullptr);
+
+    sigset_t unblocked;
+    sigemptyset (&unblocked);
+    sigaddset (&unblocked, signal);
+    sigprocmask (SIG_UNBLOCK, &unblocked, nullptr);
+    raise (signal);
+    _exit (128 + signal);
 }
 
 struct RunningTest : ::testing::EmptyTestEventListener
@@ -78,14 +107,14 @@ void CrashReport::install()
 
     ::testing::UnitTest::GetInstance()->listeners().Append (new RunningTest());
 
-    for (size_t i = 0; i < std::size (signals); ++i)
+    for (size_t i = 0; i < std::size (watched); ++i)
     {
         struct sigaction action
         {};
-        action.sa_handler = onCrash;
+        action.sa_sigaction = onCrash;
         sigemptyset (&action.sa_mask);
-        action.sa_flags = SA_NODEFER;
-        sigaction (signals[i], &action, &previous[i]);
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigaction (watched[i].signal, &action, &previous[i]);
     }
 }
 } // namespace tamberlin::test
