@@ -52,13 +52,26 @@ set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # JUCE finds fonts through /etc/fonts/fonts.conf itself, not through the fontconfig library, so
 # the file is named here; it brings a basic font. Fonts for other scripts are recommended.
-# The text libraries are loaded when text first needs them, not linked, so dpkg-shlibdeps cannot
-# see them: they are named here, at the versions their symbols files give for the functions used.
-# So is uchardet, loaded only to read a file in a legacy encoding.
+# The text libraries are loaded when text first needs them, and uchardet only to read a file in
+# a legacy encoding; not linked, dpkg-shlibdeps cannot see them: the packages that bring them are
+# read from the lists the loaders are made from.
 # The plug-ins' packed relocations need glibc 2.36 (GLIBC_ABI_DT_RELR), a version that names no
 # function, which dpkg-shlibdeps does not count.
-set (CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig-config, libfontconfig1 (>= 2.12.6), libfribidi0 (>= 0.19.2), libglib2.0-0 (>= 2.12.0), \
-libharfbuzz0b (>= 5.1.0), libpango-1.0-0 (>= 1.44.3), libpangoft2-1.0-0 (>= 1.47.0), libuchardet0 (>= 0.0.1), libc6 (>= 2.36)")
+set (tamberlin_loaded_libraries)
+
+foreach (list plugin/text/TextLibraryList.h plugin/lyrics/EncodingLibraryList.h)
+    file (STRINGS "${PROJECT_SOURCE_DIR}/${list}" entries REGEX "^TAMBERLIN_[A-Z]+_LIBRARY \\(")
+
+    foreach (entry IN LISTS entries)
+        string (REGEX REPLACE "^TAMBERLIN_[A-Z]+_LIBRARY \\([a-z0-9]+, \"[^\"]+\", \"([^\"]+)\"\\)$" "\\1" package "${entry}")
+        list (APPEND tamberlin_loaded_libraries "${package}")
+    endforeach()
+endforeach()
+
+list (REMOVE_DUPLICATES tamberlin_loaded_libraries)
+list (SORT tamberlin_loaded_libraries)
+list (JOIN tamberlin_loaded_libraries ", " tamberlin_loaded_libraries)
+set (CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig-config, ${tamberlin_loaded_libraries}, libc6 (>= 2.36)")
 set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk")
 set (CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set (CPACK_PACKAGE_DESCRIPTION "Tamberlin shows a song's lyrics in time with a DAW's transport: type, paste

@@ -45,9 +45,6 @@ public:
     /** Whether the largest block length handed on is a guess, the host having named none. */
     bool isMaxBlockLengthGuessed() const noexcept { return maxBlockLengthGuessed; }
 
-    /** The usual block length handed on, if the host gave one. */
-    std::optional<std::int32_t> getNominalBlockLength() const noexcept { return nominalBlockLength; }
-
     /** A block length as a host may give it: a whole number from 1 to 2^31 - 1 in an atom:Int or
         atom:Long of four or eight bytes, or an atom:Float or atom:Double of either size. */
     static std::optional<std::int32_t> readBlockLength (const LV2_Options_Option& option, const LV2_URID_Map& map);

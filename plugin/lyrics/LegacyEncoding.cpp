@@ -10,12 +10,16 @@
 
 namespace
 {
+#define TAMBERLIN_ENCODING_LIBRARY(id, soname, package) constexpr const char* id##Soname = soname;
+#include "EncodingLibraryList.h"
+#undef TAMBERLIN_ENCODING_LIBRARY
+
 /** libuchardet for as long as one detection takes; empty when it cannot be loaded. */
 class Uchardet
 {
 public:
     Uchardet()
-        : handle (dlopen ("libuchardet.so.0", RTLD_NOW | RTLD_LOCAL))
+        : handle (dlopen (uchardetSoname, RTLD_NOW | RTLD_LOCAL))
     {
         if (handle == nullptr)
             return;

@@ -2,6 +2,7 @@
 
 #include "FaceFileTypeface.h"
 #include "GlyphOutlines.h"
+#include "TextLibraries.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -174,7 +175,7 @@ int GlyphFallbackTypeface::openFallbackFace (const SystemFontMatcher::Face& face
         if (fallbackFaces[i].face == face)
             return (int) i;
 
-    if ((int) fallbackFaces.size() >= maximumFallbackFaces)
+    if ((int) fallbackFaces.size() >= maximumFallbackFaces || ! TextLibraries::available ({ TextLibraries::harfbuzz }))
         return -1;
 
     auto* blob = hb_blob_create_from_file_or_fail (face.file.toRawUTF8());

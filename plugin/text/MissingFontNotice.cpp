@@ -1,6 +1,7 @@
 #include "MissingFontNotice.h"
 
 #include "SystemFontMatcher.h"
+#include "TextLibraries.h"
 
 #include <hb.h>
 
@@ -71,6 +72,9 @@ juce::String MissingFontNotice::describe (const juce::String& text, const FontCh
         if (c < 0x80 || juce::CharacterFunctions::isWhitespace (c) || ! asked.insert (c).second || anyFontHas (c))
             continue;
 
+        if (! TextLibraries::available ({ TextLibraries::harfbuzz }))
+            return "No installed font has U+" + juce::String::toHexString ((int) c).toUpperCase().paddedLeft ('0', 4);
+
         const auto script = hb_unicode_script (hb_unicode_funcs_get_default(), (hb_codepoint_t) c);
 
         if (const auto* name = nameIn (cjkScripts, script))
@@ -94,5 +98,14 @@ juce::String MissingFontNotice::describe (const juce::String& text, const FontCh
 
 juce::String MissingFontNotice::describe (const juce::String& text)
 {
-    return describe (text, [] (juce::juce_wchar c) { return SystemFontMatcher::anyFontHas (c); });
+    const auto missingFonts = describe (text, [] (juce::juce_wchar c) { return SystemFontMatcher::anyFontHas (c); });
+
+    // Text JUCE draws alone reads right in every Latin script; any other character may need the
+    // text libraries, which a notice says are missing once one could not be loaded.
+    if (const auto failure = TextLibraries::failure(); ! failure.empty())
+        for (auto t = text.getCharPointer(); ! t.isEmpty();)
+            if (t.getAndAdvance() >= 0x80)
+                return "Text libraries: " + juce::String (failure) + ", some scripts show plainly";
+
+    return missingFonts;
 }

@@ -1,6 +1,7 @@
 #include "ShapedTextLayout.h"
 
 #include "GlyphOutlines.h"
+#include "TextLibraries.h"
 
 #include <fribidi.h>
 #include <hb.h>
@@ -104,6 +105,10 @@ bool ShapedTextLayout::needsShaping (const juce::String& text)
         if (character < 0x80)
             continue;
 
+        // Without the libraries that read scripts and directions, JUCE draws the text alone.
+        if (! TextLibraries::available ({ TextLibraries::harfbuzz, TextLibraries::fribidi }))
+            return false;
+
         const auto type = fribidi_get_bidi_type ((FriBidiChar) character);
 
         if (! isSimpleScript (hb_unicode_script (unicode, (hb_codepoint_t) character))
@@ -125,7 +130,7 @@ void ShapedTextLayout::layOut (const Request& newRequest)
     missingBoxes.setUsingNonZeroWinding (false);
     bounds = {};
 
-    if (request.text.isEmpty() || ! (request.emPixels > 0.0f) || request.width <= 0)
+    if (request.text.isEmpty() || ! (request.emPixels > 0.0f) || request.width <= 0 || ! TextLibraries::allAvailable())
         return;
 
     auto& p = pango();
@@ -147,6 +152,12 @@ void ShapedTextLayout::layOut (const Request& newRequest)
     pango_layout_set_alignment (layout, PANGO_ALIGN_CENTER);
     pango_layout_set_height (layout, -juce::jmax (1, request.maximumLines));
     pango_layout_set_ellipsize (layout, PANGO_ELLIPSIZE_END);
+
+    // A word too wide for a row is cut as LineWrapping cuts it, without the hyphen Pango would add.
+    auto* attributes = pango_attr_list_new();
+    pango_attr_list_insert (attributes, pango_attr_insert_hyphens_new (FALSE));
+    pango_layout_set_attributes (layout, attributes);
+    pango_attr_list_unref (attributes);
 
     PangoRectangle logical {};
     pango_layout_get_extents (layout, nullptr, &logical);

@@ -1,5 +1,7 @@
 #include "SystemFontMatcher.h"
 
+#include "TextLibraries.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <initializer_list>
@@ -83,7 +85,9 @@ public:
         if (! loaded)
         {
             loaded = true;
-            current = FcInitLoadConfigAndFonts();
+
+            if (TextLibraries::available ({ TextLibraries::fontconfig }))
+                current = FcInitLoadConfigAndFonts();
         }
 
         return current;
@@ -219,6 +223,11 @@ std::optional<SystemFontMatcher::Face> SystemFontMatcher::findFaceFor (juce::juc
 
 bool SystemFontMatcher::anyFontHas (juce::juce_wchar character)
 {
+    // Without fontconfig nothing can be known of the fonts, and no script is said to lack one:
+    // the notice says instead that the text libraries are missing.
+    if (! TextLibraries::available ({ TextLibraries::fontconfig }))
+        return true;
+
     auto& r = registry();
     const std::lock_guard lock (r.mutex);
 

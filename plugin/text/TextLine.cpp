@@ -2,6 +2,7 @@
 
 #include "GlyphFallbackTypeface.h"
 #include "LineWrapping.h"
+#include "TextLibraries.h"
 
 void TextLine::layOut (const juce::String& newText, const juce::Font& newFont, juce::Rectangle<int> newArea)
 {
@@ -15,7 +16,8 @@ void TextLine::layOut (const juce::String& newText, const juce::Font& newFont, j
         rowsValid = false;
 
         auto* fallback = dynamic_cast<GlyphFallbackTypeface*> (font.getTypefacePtr().get());
-        shaped = ShapedTextLayout::needsShaping (text) || (fallback != nullptr && ! fallback->coversAll (text));
+        shaped = (ShapedTextLayout::needsShaping (text) || (fallback != nullptr && ! fallback->coversAll (text)))
+                 && TextLibraries::allAvailable();
     }
 
     if (! shaped)

@@ -10,6 +10,7 @@
 #include "MissingFontNotice.h"
 #include "TamberlinTheme.h"
 #include "TextChange.h"
+#include "TextLibraries.h"
 
 namespace
 {
@@ -209,8 +210,15 @@ void EditModeComponent::refreshFromProcessor()
     updateFontNotice();
 }
 
+void EditModeComponent::visibilityChanged()
+{
+    if (isVisible() && TextLibraries::failure() != librariesFailureShown)
+        updateFontNotice();
+}
+
 void EditModeComponent::updateFontNotice()
 {
+    librariesFailureShown = TextLibraries::failure();
     const auto settings = processor.settings.read();
     const auto notice = MissingFontNotice::describe (settings.rawLyricText + "\n" + settings.editableTitle + "\n" + settings.editableArtist + "\n"
                                                      + settings.editableAlbum);
@@ -355,11 +363,6 @@ void EditModeComponent::insertTimeButtonClicked()
 void EditModeComponent::loadLrcButtonClicked()
 {
     lrcFileActions.askToLoad();
-}
-
-void EditModeComponent::beginLoadLrcFileChooser()
-{
-    lrcFileActions.chooseFileToLoad();
 }
 
 void EditModeComponent::saveLrcButtonClicked()

@@ -22,6 +22,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Works the font notice out again if the display has found a text library missing since. */
+    void visibilityChanged() override;
+
     /** Where the header is painted, in this component's coordinates. */
     juce::Rectangle<int> getHeaderArea() const noexcept { return headerArea; }
 
@@ -51,9 +54,6 @@ public:
 
     /** Asks whether the lyric text may be replaced, then lets the user pick an LRC file. */
     void loadLrcButtonClicked();
-
-    /** Opens the file chooser for loading. */
-    void beginLoadLrcFileChooser();
 
     /** Lets the user name a file and writes the lyric text to it. */
     void saveLrcButtonClicked();
@@ -126,6 +126,9 @@ private:
     int pendingOwnEdits = 0;
 
     juce::String fontNotice;
+
+    /** Why a text library could not be loaded, as it was when the notice was last worked out. */
+    std::string librariesFailureShown;
 
     /** The store's count of restores when the controls were last filled from it. */
     juce::uint32 restoresShown = 0;

@@ -18,9 +18,6 @@ public:
     /** Called from the window's timer with the plug-in's editor. */
     void tick (juce::Component& editor);
 
-    /** Whether it has stopped: the host's window has a size, or the tries are used up. */
-    bool isDone() const noexcept { return triesLeft == 0; }
-
 private:
     int triesLeft = 10;
     juce::uint32 lastTryMs = 0;

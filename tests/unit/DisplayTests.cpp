@@ -230,7 +230,7 @@ TEST (Display, OnlyALineLongerThanAllItsRowsIsCut)
 
     current.setText (tooLong, juce::dontSendNotification);
     EXPECT_EQ (current.getRows().size(), current.getMaximumRows());
-    EXPECT_TRUE (current.getRows()[current.getMaximumRows() - 1].endsWith ("...")) << "the last row says there is more";
+    EXPECT_TRUE (current.getRows()[current.getMaximumRows() - 1].endsWith (juce::String::charToString (0x2026))) << "the last row says there is more";
 
     next.setText ("The tune is something only walking feet can find", juce::dontSendNotification);
     EXPECT_EQ (next.getMaximumRows(), 1) << "the next line keeps its one row";
