@@ -3,6 +3,8 @@
 
 #include "EmbeddingSizeNudge.h"
 
+#include "JuceX11Version.h"
+
 #include <optional>
 
 namespace
@@ -13,7 +15,45 @@ struct Geometry
 {
     ::Window parent = 0, root = 0;
     unsigned int width = 0, height = 0, parentWidth = 0, parentHeight = 0;
+    bool parentIsJuceEmbedding = false;
 };
+
+/** Whether a window is the one JUCE 7.0.5's XEmbedComponent lends an embedded window: made
+    override-redirect, inside one of JUCE's own windows, which carry JUCE's drag-and-drop
+    description (an empty XdndActionDescription). */
+bool isJuceEmbedding (::Display* display, ::Window window)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    XWindowAttributes attributes {};
+
+    if (x->xGetWindowAttributes (display, window, &attributes) == 0 || ! attributes.override_redirect)
+        return false;
+
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+
+    if (x->xQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+        return false;
+
+    if (children != nullptr)
+        x->xFree (children);
+
+    if (parent == 0 || parent == root)
+        return false;
+
+    const auto description = x->xInternAtom (display, "XdndActionDescription", True);
+    int count = 0;
+    auto* properties = description != None ? x->xListProperties (display, parent, &count) : nullptr;
+    auto found = false;
+
+    for (int i = 0; i < count; ++i)
+        found = found || properties[i] == description;
+
+    if (properties != nullptr)
+        x->xFree (properties);
+
+    return found;
+}
 
 std::optional<Geometry> geometryOf (::Display* display, ::Window window)
 {
@@ -35,9 +75,13 @@ std::optional<Geometry> geometryOf (::Display* display, ::Window window)
     if (x->xGetGeometry (display, window, &root, &px, &py, &g.width, &g.height, &border, &depth) == 0)
         return {};
 
-    if (g.parent != 0 && g.parent != g.root
-        && x->xGetGeometry (display, g.parent, &root, &px, &py, &g.parentWidth, &g.parentHeight, &border, &depth) == 0)
-        return {};
+    if (g.parent != 0 && g.parent != g.root)
+    {
+        if (x->xGetGeometry (display, g.parent, &root, &px, &py, &g.parentWidth, &g.parentHeight, &border, &depth) == 0)
+            return {};
+
+        g.parentIsJuceEmbedding = isJuceEmbedding (display, g.parent);
+    }
 
     return g;
 }
@@ -66,8 +110,10 @@ void EmbeddingSizeNudge::tick (juce::Component& editor)
     if (! geometry.has_value())
         return;
 
-    // A window of its own on the desktop, or one the host has sized: nothing to do, ever.
-    if (geometry->parent == 0 || geometry->parent == geometry->root || geometry->parentWidth > 1 || geometry->parentHeight > 1)
+    // A window of its own on the desktop, another host's, or one the host has sized: nothing to
+    // do, ever.
+    if (geometry->parent == 0 || geometry->parent == geometry->root || ! geometry->parentIsJuceEmbedding || geometry->parentWidth > 1
+        || geometry->parentHeight > 1)
     {
         triesLeft = 0;
         return;

@@ -3,6 +3,8 @@
 
 #include "ClickFocus.h"
 
+#include "JuceX11Version.h"
+
 namespace
 {
 constexpr juce::uint32 retryForMs = 1000;
@@ -13,7 +15,7 @@ constexpr long xembedRequestFocus = 3;
 /** Asks the window this one is embedded in to pass it the keyboard, as an XEmbed client does:
     a host made with JUCE, which keeps the keyboard in a window of its own unless its part that
     embeds the plug-in has the focus, then passes it on. Other hosts ignore the request. */
-void requestFocusFromEmbedder (::Display* display, ::Window window)
+void requestFocusFromEmbedder (::Display* display, ::Window window, ::Time time)
 {
     auto* x = juce::X11Symbols::getInstance();
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -33,7 +35,7 @@ void requestFocusFromEmbedder (::Display* display, ::Window window)
     event.xclient.window = parent;
     event.xclient.message_type = x->xInternAtom (display, "_XEMBED", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[0] = (long) time;
     event.xclient.data.l[1] = xembedRequestFocus;
     x->xSendEvent (display, parent, False, NoEventMask, &event);
 }
@@ -48,6 +50,13 @@ ClickFocus::ClickFocus (juce::Component& e)
 ClickFocus::~ClickFocus()
 {
     editor.removeMouseListener (this);
+
+    if (clockWindow != 0)
+        if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock xLock;
+            juce::X11Symbols::getInstance()->xDestroyWindow (display, (::Window) clockWindow);
+        }
 }
 
 void ClickFocus::mouseDown (const juce::MouseEvent& event)
@@ -58,11 +67,41 @@ void ClickFocus::mouseDown (const juce::MouseEvent& event)
         {
             clicked = textBox;
             clickedAtMs = juce::Time::getMillisecondCounter();
+            requestsLeft = maximumRequests;
             return;
         }
     }
 
     clicked = nullptr;
+}
+
+unsigned long ClickFocus::serverTime()
+{
+    // The X conventions' way to learn the server's time: append nothing to a property and read
+    // the time of the change it reports. The window is the clock's own, so that the report taken
+    // from the queue is no one else's.
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x = juce::X11Symbols::getInstance();
+
+    if (clockWindow == 0)
+    {
+        XSetWindowAttributes attributes {};
+        attributes.event_mask = PropertyChangeMask;
+        const auto root = x->xRootWindow (display, x->xDefaultScreen (display));
+        clockWindow = x->xCreateWindow (display, root, -1, -1, 1, 1, 0, 0, InputOnly, nullptr, CWEventMask, &attributes);
+    }
+
+    const auto property = x->xInternAtom (display, "_TAMBERLIN_TIME", False);
+    x->xChangeProperty (display, (::Window) clockWindow, property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    x->xSync (display, False);
+
+    XEvent event {};
+
+    while (x->xCheckTypedWindowEvent (display, (::Window) clockWindow, PropertyNotify, &event))
+        if (event.xproperty.atom == property)
+            return (unsigned long) event.xproperty.time;
+
+    return 0;
 }
 
 void ClickFocus::tick()
@@ -72,9 +111,9 @@ void ClickFocus::tick()
 
     auto* peer = editor.getPeer();
 
-    // Past the second, or once the pointer has left the window (the singer clicking elsewhere,
-    // which may rightly take the keyboard), the keyboard is left where it is.
-    if (peer == nullptr || juce::Time::getMillisecondCounter() - clickedAtMs > retryForMs || ! clicked->isShowing()
+    // Past the second or the requests, or once the pointer has left the window (the singer
+    // clicking elsewhere, which may rightly take the keyboard), the keyboard is left where it is.
+    if (peer == nullptr || juce::Time::getMillisecondCounter() - clickedAtMs > retryForMs || requestsLeft == 0 || ! clicked->isShowing()
         || ! editor.getScreenBounds().contains (juce::Desktop::getMousePosition()))
     {
         clicked = nullptr;
@@ -88,9 +127,14 @@ void ClickFocus::tick()
     {
         const auto window = (::Window) peer->getNativeHandle();
         const juce::XWindowSystemUtilities::ScopedXLock xLock;
-        requestFocusFromEmbedder (display, window);
-        juce::X11Symbols::getInstance()->xSetInputFocus (display, window, RevertToParent, CurrentTime);
-        juce::X11Symbols::getInstance()->xSync (display, False);
+
+        if (const auto time = (::Time) serverTime(); time != CurrentTime)
+        {
+            --requestsLeft;
+            requestFocusFromEmbedder (display, window, time);
+            juce::X11Symbols::getInstance()->xSetInputFocus (display, window, RevertToParent, time);
+            juce::X11Symbols::getInstance()->xSync (display, False);
+        }
     }
 
     if (peer->isFocused())

@@ -3,6 +3,8 @@
 
 #include "X11Desktop.h"
 
+#include "JuceX11Version.h"
+
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 void X11Desktop::requestFullScreen (juce::Component& window, bool fullScreen)
