@@ -6,20 +6,35 @@ TamberlinAudioProcessor::TamberlinAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       hostTransport (wrapperType == wrapperType_LV2 ? HostTransport::Reporting::onChange : HostTransport::Reporting::everyBlock)
 {
-    // Changes come from the window, on the message thread; the report waits for the loop's
-    // next turn, so that a burst of them (a paste, a typed word) tells the host once.
-    settings.onChange = [this] { triggerAsyncUpdate(); };
+    changeReport->processor = this;
+    settings.onChange = [this] { reportChange(); };
 }
 
 TamberlinAudioProcessor::~TamberlinAudioProcessor()
 {
     settings.onChange = nullptr;
-    cancelPendingUpdate();
+
+    const std::lock_guard lock (changeReport->lock);
+    changeReport->processor = nullptr;
 }
 
-void TamberlinAudioProcessor::handleAsyncUpdate()
+void TamberlinAudioProcessor::reportChange()
 {
-    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    // Changes come from the window, on the message thread; the report waits for the loop's
+    // next turn, so that a burst of them (a paste, a typed word) tells the host once.
+    if (changeReport->pending.exchange (true))
+        return;
+
+    const auto posted = juce::MessageManager::callAsync ([report = changeReport] {
+        report->pending = false;
+        const std::lock_guard lock (report->lock);
+
+        if (report->processor != nullptr)
+            report->processor->updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    });
+
+    if (! posted)
+        changeReport->pending = false;
 }
 
 const juce::String TamberlinAudioProcessor::getName() const

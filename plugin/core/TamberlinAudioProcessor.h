@@ -6,6 +6,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 /**
     One Tamberlin instance: passes audio through untouched and owns every setting the user makes,
     the lyric text and the lyric model derived from it (`settings`), which the window reads as
@@ -14,8 +18,7 @@
     A change the user makes tells the host that the project changed, at most once per turn of
     the message loop, so that the host asks to save it.
 */
-class TamberlinAudioProcessor : public juce::AudioProcessor,
-                                private juce::AsyncUpdater
+class TamberlinAudioProcessor : public juce::AudioProcessor
 {
 public:
     TamberlinAudioProcessor();
@@ -72,8 +75,19 @@ public:
     bool stageWindowWanted = false;
 
 private:
-    void handleAsyncUpdate() override;
+    /** The report to the host that the project changed, which runs on the message thread and
+        outlives the processor: a host may free the processor on another thread (LV2 hosts do)
+        while the report is on its way. Destruction waits only for a report being made. */
+    struct ChangeReport
+    {
+        std::mutex lock;
+        TamberlinAudioProcessor* processor = nullptr;
+        std::atomic<bool> pending { false };
+    };
 
+    void reportChange();
+
+    const std::shared_ptr<ChangeReport> changeReport = std::make_shared<ChangeReport>();
     HostTransport hostTransport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessor)

@@ -113,7 +113,6 @@ Lv2HostFeatures::Lv2HostFeatures (const LV2_Feature* const* hostFeatures)
     if (! maxBlockLength.has_value() && bounded)
     {
         maxBlockLength = std::max (fallbackMaxBlockLength, nominalBlockLength.value_or (0));
-        maxBlockLengthGuessed = true;
     }
 
     // The options point at the values this object keeps.

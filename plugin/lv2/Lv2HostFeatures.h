@@ -18,7 +18,9 @@
     atom:Long. This copy carries the host's features unchanged but for the block-length options,
     which it hands on as four-byte atom:Int values when they hold a whole number of at least one,
     and drops otherwise. Where a host promises bounded blocks without naming a largest one that
-    can be read, it names a guess (see GuessedBlockLimit, which keeps longer blocks away).
+    can be read, it names a guess, large enough for any block a host runs: JUCE sizes its buffers
+    to it, and would grow them on the audio thread for a longer block. The buffers cost only the
+    memory a block touches.
 
     It points into itself, so it is neither copied nor moved; it must outlive the call it is
     passed to, not the instance.
@@ -28,7 +30,7 @@ class Lv2HostFeatures
 public:
     /** The largest block length handed on when a host promises bounded blocks but gives none
         that can be read; a larger usual block length the host gives is taken instead. */
-    static constexpr std::int32_t fallbackMaxBlockLength = 8192;
+    static constexpr std::int32_t fallbackMaxBlockLength = 65536;
 
     /** `hostFeatures` is the host's null-terminated list; it may be null. */
     explicit Lv2HostFeatures (const LV2_Feature* const* hostFeatures);
@@ -42,9 +44,6 @@ public:
     /** The largest block length handed on, if any. */
     std::optional<std::int32_t> getMaxBlockLength() const noexcept { return maxBlockLength; }
 
-    /** Whether the largest block length handed on is a guess, the host having named none. */
-    bool isMaxBlockLengthGuessed() const noexcept { return maxBlockLengthGuessed; }
-
     /** A block length as a host may give it: a whole number from 1 to 2^31 - 1 in an atom:Int or
         atom:Long of four or eight bytes, or an atom:Float or atom:Double of either size. */
     static std::optional<std::int32_t> readBlockLength (const LV2_Options_Option& option, const LV2_URID_Map& map);
@@ -52,7 +51,6 @@ public:
 private:
     std::vector<LV2_Options_Option> options;
     std::optional<std::int32_t> maxBlockLength, nominalBlockLength;
-    bool maxBlockLengthGuessed = false;
     LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
     std::vector<const LV2_Feature*> features;
 };

@@ -158,7 +158,7 @@ TEST (Lv2HostFeatures, NamesALargestBlockOnlyForAHostThatPromisesBoundedBlocks)
     const std::vector<Case> cases {
         { "bounded, no options feature", true, false, {}, Lv2HostFeatures::fallbackMaxBlockLength },
         { "bounded, options without a largest block", true, true, {}, Lv2HostFeatures::fallbackMaxBlockLength },
-        { "bounded, a usual block larger than the default", true, true, Value::of<std::int32_t> (LV2_ATOM__Int, 16384), 16384 },
+        { "bounded, a usual block larger than the default", true, true, Value::of<std::int32_t> (LV2_ATOM__Int, 131072), 131072 },
         { "bounded, a usual block smaller than the default", true, true, Value::of<std::int32_t> (LV2_ATOM__Int, 256), Lv2HostFeatures::fallbackMaxBlockLength },
         { "not bounded", false, true, Value::of<std::int32_t> (LV2_ATOM__Int, 256), {} },
     };
