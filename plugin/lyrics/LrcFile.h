@@ -7,9 +7,10 @@
 /** Reading and writing lyric text as .lrc files. */
 struct LrcFile
 {
-    /** The largest file taken for lyrics, in bytes: a song's LRC is a few kilobytes, and the
-        saved state holds texts this large. */
-    static constexpr juce::int64 largestSize = 16 * 1024 * 1024;
+    /** The largest file taken for lyrics, in bytes. A song's LRC is a few kilobytes; this is
+        thousands of lines, which load, show and take a keystroke on the host's GUI thread
+        without holding it up, where a file chosen by mistake that was larger would. */
+    static constexpr juce::int64 largestSize = 256 * 1024;
 
     /** Why a file gave no text. */
     enum class Failure

@@ -426,11 +426,17 @@ TEST_F (LrcFiles, AFileTooLargeToBeLyricsIsRefusedBeforeItIsRead)
     expectPreviousSongUnchanged();
     closeDialogs();
 
-    // The largest file taken is one the saved state can hold too.
-    EXPECT_EQ (LrcFile::largestSize, 16 * 1024 * 1024);
+    // The largest file taken is thousands of lines; one byte more is refused.
+    EXPECT_EQ (LrcFile::largestSize, 256 * 1024);
     const juce::MemoryBlock justTooLarge ((size_t) LrcFile::largestSize + 1, true);
     juce::MemoryInputStream in (justTooLarge, false);
-    EXPECT_FALSE (LrcFile::read (in).text.has_value());
+    EXPECT_EQ (LrcFile::read (in).failure, LrcFile::Failure::tooLarge);
+
+    juce::MemoryBlock largest ((size_t) LrcFile::largestSize);
+    largest.fillWith ('a');
+    const auto atTheLimit = write ("largest.lrc", largest);
+    panel().lrcFileActions.load (atTheLimit);
+    EXPECT_EQ (processor.settings.read().rawLyricText.length(), LrcFile::largestSize) << "the largest file is taken";
 }
 
 TEST_F (LrcFiles, SaveThroughTheChooserForcesTheExtension)

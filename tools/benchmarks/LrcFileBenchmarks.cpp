@@ -12,10 +12,9 @@ namespace
     chorus stamped twice on one line. */
 juce::String makeSong (int numLines, bool otherForms)
 {
-    const char* words[] = { "\xe6\x9c\x88\xe5\x85\x89\xe7\x85\xa7\xe5\x9c\xa8\xe6\xb2\xb3\xe9\x9d\xa2\xe4\xb8\x8a",
-                            "\xe5\xb0\x8f\xe8\x88\xb9\xe6\x85\xa2\xe6\x85\xa2\xe5\x9c\xb0\xe6\x91\x87",
-                            "\xe9\xa3\x8e\xe5\x90\xb9\xe8\xbf\x87\xe6\x88\x91\xe7\x9a\x84\xe5\xa4\xb4\xe5\x8f\x91",
-                            "\xe4\xbd\xa0\xe5\x9c\xa8\xe8\xbf\x9c\xe6\x96\xb9\xe7\xad\x89\xe6\x88\x91" };
+    // Four characters a line, so that 10,000 lines stay within the largest file taken.
+    const char* words[] = { "\xe6\x9c\x88\xe5\x85\x89\xe7\x85\xa7\xe6\xb2\xb3", "\xe5\xb0\x8f\xe8\x88\xb9\xe6\x85\xa2\xe6\x91\x87",
+                            "\xe9\xa3\x8e\xe5\x90\xb9\xe5\xa4\xb4\xe5\x8f\x91", "\xe4\xbd\xa0\xe5\x9c\xa8\xe8\xbf\x9c\xe6\x96\xb9" };
     juce::String text (juce::CharPointer_UTF8 ("[ti:\xe6\x9c\x88\xe5\x85\x89]\n[ar:\xe6\x9e\x97\xe6\x99\x93]\n"));
 
     for (int i = 0; i < numLines; ++i)
@@ -25,12 +24,12 @@ juce::String makeSong (int numLines, bool otherForms)
 
         if (! otherForms)
             text << juce::String::formatted ("[%02d:%02d.%02d]", minutes, seconds, hundredths);
-        else if (i % 3 == 0)
-            text << juce::String::formatted ("[%02d:%02d]", minutes, seconds);
-        else if (i % 3 == 1)
-            text << juce::String::formatted ("[%02d:%02d.%03d]", minutes, seconds, hundredths * 10);
-        else
+        else if (i % 4 == 3)
             text << juce::String::formatted ("[%02d:%02d.%02d][%02d:%02d.%02d]", minutes, seconds, hundredths, (minutes + 1) % 100, seconds, hundredths);
+        else if (i % 2 == 0)
+            text << juce::String::formatted ("[%02d:%02d]", minutes, seconds);
+        else
+            text << juce::String::formatted ("[%02d:%02d.%03d]", minutes, seconds, hundredths * 10);
 
         text << juce::String::fromUTF8 (words[i % 4]) << "\n";
     }
@@ -67,6 +66,12 @@ void loadTenThousandLines (benchmark::State& state)
         juce::MemoryInputStream in (file, false);
         const auto reading = LrcFile::read (in);
 
+        if (! reading.text.has_value())
+        {
+            state.SkipWithError ("the file was not read");
+            break;
+        }
+
         if (kind >= 1 && LrcConversion::isNeeded (*reading.text))
             benchmark::DoNotOptimize (LrcConversion::convert (*reading.text));
 
@@ -74,6 +79,7 @@ void loadTenThousandLines (benchmark::State& state)
     }
 
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) file.getSize());
+    state.counters["kB"] = (double) file.getSize() / 1000.0;
 }
 
 BENCHMARK (loadTenThousandLines)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);

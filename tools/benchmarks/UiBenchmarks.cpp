@@ -147,3 +147,59 @@ void textEditorInsertCharacter (benchmark::State& state)
 
 BENCHMARK (textEditorInsertCharacter)->Unit (benchmark::kMillisecond);
 } // namespace
+
+// The largest file "Load LRC" takes, from the click's answer to the panel drawn with it, and a
+// keystroke in it then: what a file chosen by mistake costs the host's GUI thread at most. Arg:
+// the file's size in KiB.
+namespace
+{
+juce::File writeLyricsFile (const juce::TemporaryFile& file, int kibibytes)
+{
+    auto text = makeLyrics (1);
+
+    while (text.getNumBytesAsUTF8() < (size_t) kibibytes * 1024)
+        text << makeLyrics (200).fromFirstOccurrenceOf ("[al:Demo Sessions]\n", false, false);
+
+    file.getFile().replaceWithText (text.substring (0, kibibytes * 1024));
+    return file.getFile();
+}
+
+void loadAndShowFile (benchmark::State& state)
+{
+    const juce::TemporaryFile temporary (".lrc");
+    const auto file = writeLyricsFile (temporary, (int) state.range (0));
+    TamberlinAudioProcessor processor;
+    EditModeComponent panel (processor);
+    panel.setSize (820, 670);
+
+    for (auto _ : state)
+    {
+        panel.lrcFileActions.load (file);
+        benchmark::DoNotOptimize (panel.createComponentSnapshot (panel.getLocalBounds()));
+    }
+}
+
+BENCHMARK (loadAndShowFile)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond);
+
+void keystrokeInLoadedFile (benchmark::State& state)
+{
+    const juce::TemporaryFile temporary (".lrc");
+    const auto file = writeLyricsFile (temporary, (int) state.range (0));
+    TamberlinAudioProcessor processor;
+    EditModeComponent panel (processor);
+    panel.setSize (820, 670);
+    panel.lrcFileActions.load (file);
+    panel.lyricsEditor.setCaretPosition (panel.lyricsEditor.getTotalNumChars());
+    int keys = 0;
+
+    for (auto _ : state)
+    {
+        ++keys;
+        panel.lyricsEditor.insertTextAtCaret (keys % 40 == 0 ? "\n" : keys % 5 == 0 ? " "
+                                                                                    : "x");
+        panel.textEditorTextChanged (panel.lyricsEditor);
+    }
+}
+
+BENCHMARK (keystrokeInLoadedFile)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond);
+} // namespace
