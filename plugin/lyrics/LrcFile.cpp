@@ -20,6 +20,21 @@ LrcFile::Reading readAs (std::optional<juce::String> text, juce::String encoding
 {
     return { std::move (text), LrcFile::Failure::none, std::move (encoding) };
 }
+
+bool hasWordLongerThan (const juce::String& text, int longest)
+{
+    int run = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        run = juce::CharacterFunctions::isWhitespace (p.getAndAdvance()) ? 0 : run + 1;
+
+        if (run > longest)
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 LrcFile::Reading LrcFile::read (const juce::File& file)
@@ -37,7 +52,12 @@ LrcFile::Reading LrcFile::read (const juce::File& file)
     if (in.getTotalLength() > largestSize)
         return failed (Failure::tooLarge);
 
-    return read (in);
+    auto reading = read (in);
+
+    if (reading.text.has_value() && hasWordLongerThan (*reading.text, longestWord))
+        return failed (Failure::wordTooLong);
+
+    return reading;
 }
 
 namespace
@@ -216,6 +236,8 @@ juce::String LrcFile::describe (const Reading& reading, const juce::File& file)
             return "Couldn't read " + name + ": it is not text.";
         case Failure::tooLarge:
             return "Couldn't read " + name + ": it is too large to be lyrics.";
+        case Failure::wordTooLong:
+            return "Couldn't read " + name + ": it has a word too long to be lyrics.";
         case Failure::unknownEncoding:
             return "Couldn't read " + name + ": it is neither UTF-8 nor UTF-16, and its encoding could not be recognised.";
         case Failure::notInEncoding:

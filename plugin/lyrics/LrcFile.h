@@ -12,6 +12,11 @@ struct LrcFile
         without holding it up, where a file chosen by mistake that was larger would. */
     static constexpr juce::int64 largestSize = 256 * 1024;
 
+    /** The longest word taken, in characters, between blanks or line breaks. Words of lyrics,
+        and lines in scripts written without blanks, are far shorter; a text editor lays out a
+        longer one a character at a time, in a time that grows with its square. */
+    static constexpr int longestWord = 100;
+
     /** Why a file gave no text. */
     enum class Failure
     {
@@ -19,6 +24,7 @@ struct LrcFile
         cannotOpen,
         notText,
         tooLarge,
+        wordTooLong,
         unknownEncoding,
         notInEncoding
     };
@@ -34,7 +40,8 @@ struct LrcFile
         juce::String encoding;
     };
 
-    /** Reads a file; one larger than largestSize is refused before it is read. */
+    /** Reads a file; one larger than largestSize is refused before it is read, one with a word
+        longer than longestWord once it is. */
     static Reading read (const juce::File& file);
 
     /** Decodes a whole stream: UTF-16 with a byte-order mark in either order, or without one when

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/mman.h>
 #include <unistd.h>
 
 TEST (CrashReport, ASignalSentToTheProgramEndsItAfterTheReport)
@@ -17,10 +18,10 @@ TEST (CrashReport, ASignalSentToTheProgramEndsItAfterTheReport)
 
 TEST (CrashReport, AFaultEndsTheProgramAfterTheReport)
 {
-    EXPECT_DEATH (
-        {
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
-        },
-        "while running CrashReport.AFaultEndsTheProgramAfterTheReport");
+    // A page nothing may touch, rather than a null pointer, which the sanitizers catch first.
+    auto* untouchable = static_cast<volatile int*> (mmap (nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE ((void*) untouchable, MAP_FAILED);
+
+    EXPECT_DEATH (*untouchable = 1, "while running CrashReport.AFaultEndsTheProgramAfterTheReport");
+    munmap ((void*) untouchable, 4096);
 }

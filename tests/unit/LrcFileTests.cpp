@@ -432,11 +432,26 @@ TEST_F (LrcFiles, AFileTooLargeToBeLyricsIsRefusedBeforeItIsRead)
     juce::MemoryInputStream in (justTooLarge, false);
     EXPECT_EQ (LrcFile::read (in).failure, LrcFile::Failure::tooLarge);
 
-    juce::MemoryBlock largest ((size_t) LrcFile::largestSize);
-    largest.fillWith ('a');
-    const auto atTheLimit = write ("largest.lrc", largest);
-    panel().lrcFileActions.load (atTheLimit);
+    // Of words as long as any file may hold.
+    const auto word = juce::String::repeatedString ("a", LrcFile::longestWord) + "\n";
+    const auto largest = juce::String::repeatedString (word, (int) LrcFile::largestSize / word.length() + 1).substring (0, (int) LrcFile::largestSize);
+    panel().lrcFileActions.load (write ("largest.lrc", bytes (largest.toRawUTF8())));
     EXPECT_EQ (processor.settings.read().rawLyricText.length(), LrcFile::largestSize) << "the largest file is taken";
+}
+
+TEST_F (LrcFiles, AFileWithAWordLongerThanLyricsHaveIsRefused)
+{
+    // A text editor lays out a long word a character at a time: a file of a few hundred
+    // kilobytes without a blank held the host's window for minutes.
+    const auto file = write ("minified.lrc", bytes (("[00:01.00]" + juce::String::repeatedString ("x", LrcFile::longestWord + 1)).toRawUTF8()));
+    panel().lrcFileActions.load (file);
+
+    auto* alert = waitForAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->getDescription().contains ("Couldn't read \"" + file.getFullPathName() + "\": it has a word too long to be lyrics."))
+        << alert->getDescription();
+    expectPreviousSongUnchanged();
+    closeDialogs();
 }
 
 TEST_F (LrcFiles, SaveThroughTheChooserForcesTheExtension)

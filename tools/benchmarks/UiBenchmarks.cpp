@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "FakePlayHead.h"
+#include "LrcFile.h"
 #include "TamberlinAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -149,25 +150,29 @@ BENCHMARK (textEditorInsertCharacter)->Unit (benchmark::kMillisecond);
 } // namespace
 
 // The largest file "Load LRC" takes, from the click's answer to the panel drawn with it, and a
-// keystroke in it then: what a file chosen by mistake costs the host's GUI thread at most. Arg:
-// the file's size in KiB.
+// keystroke in it then: what a file chosen by mistake costs the host's GUI thread at most. Args:
+// the file's size in KiB, and 1 for a file of words as long as a file may hold (the worst case
+// for JUCE's text editor), 0 for lyric lines.
 namespace
 {
-juce::File writeLyricsFile (const juce::TemporaryFile& file, int kibibytes)
+/** A file of lyric lines, or with `longWords` of words as long as a file may hold. */
+juce::File writeLyricsFile (const juce::TemporaryFile& file, int kibibytes, bool longWords)
 {
     auto text = makeLyrics (1);
+    const auto more = longWords ? juce::String::repeatedString ("w", LrcFile::longestWord) + "\n"
+                                : makeLyrics (200).fromFirstOccurrenceOf ("[al:Demo Sessions]\n", false, false);
 
     while (text.getNumBytesAsUTF8() < (size_t) kibibytes * 1024)
-        text << makeLyrics (200).fromFirstOccurrenceOf ("[al:Demo Sessions]\n", false, false);
+        text << more;
 
-    file.getFile().replaceWithText (text.substring (0, kibibytes * 1024));
+    file.getFile().replaceWithText (text.substring (0, kibibytes * 1024), false, false, "\n");
     return file.getFile();
 }
 
 void loadAndShowFile (benchmark::State& state)
 {
     const juce::TemporaryFile temporary (".lrc");
-    const auto file = writeLyricsFile (temporary, (int) state.range (0));
+    const auto file = writeLyricsFile (temporary, (int) state.range (0), state.range (1) != 0);
     TamberlinAudioProcessor processor;
     EditModeComponent panel (processor);
     panel.setSize (820, 670);
@@ -177,14 +182,16 @@ void loadAndShowFile (benchmark::State& state)
         panel.lrcFileActions.load (file);
         benchmark::DoNotOptimize (panel.createComponentSnapshot (panel.getLocalBounds()));
     }
+
+    state.counters["characters"] = (double) panel.lyricsEditor.getTotalNumChars();
 }
 
-BENCHMARK (loadAndShowFile)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond);
+BENCHMARK (loadAndShowFile)->Args ({ 256, 0 })->Args ({ 256, 1 })->Unit (benchmark::kMillisecond);
 
 void keystrokeInLoadedFile (benchmark::State& state)
 {
     const juce::TemporaryFile temporary (".lrc");
-    const auto file = writeLyricsFile (temporary, (int) state.range (0));
+    const auto file = writeLyricsFile (temporary, (int) state.range (0), state.range (1) != 0);
     TamberlinAudioProcessor processor;
     EditModeComponent panel (processor);
     panel.setSize (820, 670);
@@ -201,5 +208,5 @@ void keystrokeInLoadedFile (benchmark::State& state)
     }
 }
 
-BENCHMARK (keystrokeInLoadedFile)->Arg (256)->Arg (1024)->Unit (benchmark::kMillisecond);
+BENCHMARK (keystrokeInLoadedFile)->Args ({ 256, 0 })->Args ({ 256, 1 })->Unit (benchmark::kMillisecond);
 } // namespace
