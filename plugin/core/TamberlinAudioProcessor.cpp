@@ -6,35 +6,30 @@ TamberlinAudioProcessor::TamberlinAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       hostTransport (wrapperType == wrapperType_LV2 ? HostTransport::Reporting::onChange : HostTransport::Reporting::everyBlock)
 {
-    changeReport->processor = this;
     settings.onChange = [this] { reportChange(); };
 }
 
 TamberlinAudioProcessor::~TamberlinAudioProcessor()
 {
     settings.onChange = nullptr;
-
-    const std::lock_guard lock (changeReport->lock);
-    changeReport->processor = nullptr;
+    link->sever();
 }
 
 void TamberlinAudioProcessor::reportChange()
 {
     // Changes come from the window, on the message thread; the report waits for the loop's
-    // next turn, so that a burst of them (a paste, a typed word) tells the host once.
-    if (changeReport->pending.exchange (true))
+    // next turn, so that a burst of them (a paste, a typed word) tells the host once. It goes
+    // through the link: the host may free the processor on another thread meanwhile.
+    if (reportPending->exchange (true))
         return;
 
-    const auto posted = juce::MessageManager::callAsync ([report = changeReport] {
-        report->pending = false;
-        const std::lock_guard lock (report->lock);
-
-        if (report->processor != nullptr)
-            report->processor->updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    const auto posted = juce::MessageManager::callAsync ([processor = link, pending = reportPending] {
+        pending->store (false);
+        processor->use ([] (TamberlinAudioProcessor& p) { p.updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true)); });
     });
 
     if (! posted)
-        changeReport->pending = false;
+        reportPending->store (false);
 }
 
 const juce::String TamberlinAudioProcessor::getName() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostTransport.h"
+#include "ProcessorLink.h"
 #include "SettingsStore.h"
 #include "StateCodec.h"
 
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 /**
     One Tamberlin instance: passes audio through untouched and owns every setting the user makes,
@@ -70,24 +70,18 @@ public:
     /** Every setting the user makes, and the lyric model parsed from the text. */
     SettingsStore settings;
 
-    /** Whether the singer keeps the stage window open, so that the plug-in window opens it again
-        when it opens. Message thread only; not part of the saved state. */
-    bool stageWindowWanted = false;
+    /** The way to this processor for what may outlive it: the report of a change on its way to
+        the host, the stage window. */
+    const std::shared_ptr<ProcessorLink>& getLink() const noexcept { return link; }
 
 private:
-    /** The report to the host that the project changed, which runs on the message thread and
-        outlives the processor: a host may free the processor on another thread (LV2 hosts do)
-        while the report is on its way. Destruction waits only for a report being made. */
-    struct ChangeReport
-    {
-        std::mutex lock;
-        TamberlinAudioProcessor* processor = nullptr;
-        std::atomic<bool> pending { false };
-    };
-
     void reportChange();
 
-    const std::shared_ptr<ChangeReport> changeReport = std::make_shared<ChangeReport>();
+    const std::shared_ptr<ProcessorLink> link = std::make_shared<ProcessorLink> (*this);
+
+    // Set while a report is on its way, so that a burst of changes makes one.
+    const std::shared_ptr<std::atomic<bool>> reportPending = std::make_shared<std::atomic<bool>> (false);
+
     HostTransport hostTransport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessor)

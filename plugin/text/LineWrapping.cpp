@@ -57,8 +57,11 @@ std::vector<bool> LineWrapping::breaksIn (const juce::String& text)
     return breaks;
 }
 
-juce::StringArray LineWrapping::rowsOf (const juce::String& text, const juce::Font& font, float width, int maximumRows)
+juce::StringArray LineWrapping::rowsOf (const juce::String& text, const juce::Font& font, float width, int maximumRows, bool* cutShort)
 {
+    if (cutShort != nullptr)
+        *cutShort = false;
+
     juce::StringArray rows;
     const auto trimmed = text.trim();
 
@@ -157,6 +160,9 @@ juce::StringArray LineWrapping::rowsOf (const juce::String& text, const juce::Fo
 
     if (rows.size() <= maximumRows)
         return rows;
+
+    if (cutShort != nullptr)
+        *cutShort = true;
 
     // The last row that shows holds the rest of the line, cut where "…" still fits.
     const auto lastStart = rowStarts[(size_t) maximumRows - 1];

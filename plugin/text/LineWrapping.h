@@ -15,8 +15,8 @@
 struct LineWrapping
 {
     /** The rows of `text` in `font`, none wider than `width`, at most `maximumRows` of them (at
-        least one); none for an empty text. */
-    static juce::StringArray rowsOf (const juce::String& text, const juce::Font& font, float width, int maximumRows);
+        least one); none for an empty text. `cutShort`, if given, says whether the rows ran out. */
+    static juce::StringArray rowsOf (const juce::String& text, const juce::Font& font, float width, int maximumRows, bool* cutShort = nullptr);
 
     /** Where rows may start in `text`: for each character, whether a line may break before it.
         The first character counts as no break. */

@@ -129,6 +129,7 @@ void ShapedTextLayout::layOut (const Request& newRequest)
     missingBoxes.clear();
     missingBoxes.setUsingNonZeroWinding (false);
     bounds = {};
+    cutShort = false;
 
     if (request.text.isEmpty() || ! (request.emPixels > 0.0f) || request.width <= 0 || ! TextLibraries::allAvailable())
         return;
@@ -158,6 +159,8 @@ void ShapedTextLayout::layOut (const Request& newRequest)
     pango_attr_list_insert (attributes, pango_attr_insert_hyphens_new (FALSE));
     pango_layout_set_attributes (layout, attributes);
     pango_attr_list_unref (attributes);
+
+    cutShort = pango_layout_is_ellipsized (layout) != FALSE;
 
     PangoRectangle logical {};
     pango_layout_get_extents (layout, nullptr, &logical);

@@ -68,6 +68,9 @@ public:
     /** Whether nothing is drawn. */
     bool isEmpty() const noexcept { return glyphs.empty(); }
 
+    /** Whether the lines ran out and the last one ends in an ellipsis. */
+    bool isCutShort() const noexcept { return cutShort; }
+
     /** Whether text needs this layout to read right: characters of scripts that are shaped or
         written right to left, or controls of direction. */
     static bool needsShaping (const juce::String& text);
@@ -78,4 +81,5 @@ private:
     std::vector<Run> runs;
     juce::Path outlines, emboldened, missingBoxes;
     juce::Rectangle<float> bounds;
+    bool cutShort = false;
 };

@@ -79,6 +79,7 @@ TAMBERLIN_TEXT_FUNCTION (pango, hb_font_t*, pango_font_get_hb_font, (PangoFont *
 TAMBERLIN_TEXT_FUNCTION (pango, PangoContext*, pango_font_map_create_context, (PangoFontMap * fontmap), (fontmap))
 TAMBERLIN_TEXT_FUNCTION (pango, void, pango_get_log_attrs, (const char* text, int length, int level, PangoLanguage* language, PangoLogAttr* attrs, int attrs_len), (text, length, level, language, attrs, attrs_len))
 TAMBERLIN_TEXT_FUNCTION (pango, void, pango_layout_get_extents, (PangoLayout * layout, PangoRectangle* ink_rect, PangoRectangle* logical_rect), (layout, ink_rect, logical_rect))
+TAMBERLIN_TEXT_FUNCTION (pango, gboolean, pango_layout_is_ellipsized, (PangoLayout * layout), (layout))
 TAMBERLIN_TEXT_FUNCTION (pango, PangoLayoutIter*, pango_layout_get_iter, (PangoLayout * layout), (layout))
 TAMBERLIN_TEXT_FUNCTION (pango, void, pango_layout_iter_free, (PangoLayoutIter * iter), (iter))
 TAMBERLIN_TEXT_FUNCTION (pango, int, pango_layout_iter_get_baseline, (PangoLayoutIter * iter), (iter))

@@ -26,7 +26,7 @@ void TextLine::layOut (const juce::String& newText, const juce::Font& newFont, j
         {
             rowsValid = true;
             rowsArea = area;
-            rows = LineWrapping::rowsOf (text, font, (float) area.getWidth(), maximumRows (font, area.getHeight()));
+            rows = LineWrapping::rowsOf (text, font, (float) area.getWidth(), maximumRows (font, area.getHeight()), &rowsCutShort);
         }
 
         return;

@@ -32,6 +32,9 @@ public:
     /** The rows JUCE draws (none when the line is shaped). */
     const juce::StringArray& getRows() const noexcept { return rows; }
 
+    /** Whether the rows ran out and the line is cut short, in either drawing path. */
+    bool isCutShort() const noexcept { return shaped ? layout.isCutShort() : rowsCutShort; }
+
     /** How many rows of `font` an area of `height` pixels has room for: at least one. */
     static int maximumRows (const juce::Font& font, int height);
 
@@ -43,5 +46,6 @@ private:
     juce::Rectangle<int> area, rowsArea;
     bool checked = false;
     bool rowsValid = false;
+    bool rowsCutShort = false;
     bool shaped = false;
 };

@@ -6,9 +6,8 @@ constexpr float currentLineHeightRatio = 0.12f;
 constexpr float nextLineScale = 0.55f;
 } // namespace
 
-DisplayModeComponent::DisplayModeComponent (TamberlinAudioProcessor& p, Role r)
-    : audioProcessor (p),
-      role (r)
+DisplayModeComponent::DisplayModeComponent (TamberlinAudioProcessor& p)
+    : audioProcessor (p)
 {
     for (auto* label : { &currentLineLabel, &nextLineLabel })
     {
@@ -41,9 +40,6 @@ void DisplayModeComponent::resized()
 
 void DisplayModeComponent::visibilityChanged()
 {
-    if (role == Role::stage)
-        return;
-
     if (isVisible())
     {
         refreshFromProcessor();
@@ -102,8 +98,6 @@ void DisplayModeComponent::refreshFrom (const SettingsStore::Snapshot& settings)
 
     if (const auto time = audioProcessor.readTransport().usableTime())
         lines = linesAt (parsed, *time);
-    else if (role == Role::stage && ! parsed.empty())
-        lines = linesAt (parsed, parsed.front().time);
 
     currentLineLabel.setText (lines.current, juce::dontSendNotification);
     nextLineLabel.setText (lines.next, juce::dontSendNotification);

@@ -6,22 +6,14 @@
 /**
     The performance view: the line being sung, large, and the next line, smaller and dimmer.
 
-    In the plug-in window it follows the host's play head while it is visible, re-reading the
-    processor every 33 ms, and keeps no state of its own. On the stage it is refreshed by the
-    plug-in window's timer instead, and without a play-head time shows the song's first line.
+    It follows the host's play head while it is visible, re-reading the processor every 33 ms,
+    and keeps no state of its own.
 */
 class DisplayModeComponent : public juce::Component,
                              private juce::Timer
 {
 public:
-    /** Where the view is shown. */
-    enum class Role
-    {
-        pluginWindow,
-        stage
-    };
-
-    explicit DisplayModeComponent (TamberlinAudioProcessor&, Role role = Role::pluginWindow);
+    explicit DisplayModeComponent (TamberlinAudioProcessor&);
     ~DisplayModeComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -50,7 +42,6 @@ private:
     void timerCallback() override;
 
     TamberlinAudioProcessor& audioProcessor;
-    const Role role;
     LyricLineLabel currentLineLabel;
     LyricLineLabel nextLineLabel;
 

@@ -1,33 +1,28 @@
 #include "StageWindow.h"
 
-#include "X11Desktop.h"
+#include "TamberlinAudioProcessor.h"
 
 #include <optional>
 
 namespace
 {
-constexpr int initialWidth = 960;
-constexpr int initialHeight = 540;
-
 // Smaller than this, a window placed beside another goes over it instead.
 constexpr int minimumPlacedWidth = 320;
 constexpr int gap = 16;
 } // namespace
 
-StageWindow::StageWindow (TamberlinAudioProcessor& p, std::function<void()> onClose)
+StageWindow::StageWindow (std::shared_ptr<ProcessorLink> processorLink, std::function<void()> onClose)
     : juce::DocumentWindow (titleFor ({}), juce::Colours::black, juce::DocumentWindow::allButtons, false),
-      audioProcessor (p),
-      view (p, DisplayModeComponent::Role::stage),
+      link (std::move (processorLink)),
       onCloseRequest (std::move (onClose))
 {
     setUsingNativeTitleBar (true);
     setContentNonOwned (&view, false);
     setResizable (true, false);
     setResizeLimits (240, 135, 16384, 16384);
-    setSize (initialWidth, initialHeight);
     setWantsKeyboardFocus (true);
 
-    // A double-click anywhere on the lines, which are the view's children, reaches the window.
+    // A double-click anywhere on the view reaches the window.
     view.addMouseListener (this, true);
 
     refresh();
@@ -39,20 +34,39 @@ StageWindow::~StageWindow()
     clearContentComponent();
 }
 
-void StageWindow::refresh()
+bool StageWindow::refresh()
 {
-    const auto settings = audioProcessor.settings.read();
+    std::optional<SettingsStore::Snapshot> settings;
+    std::optional<double> time;
 
-    if (settings.editableTitle != shownSongTitle)
+    // A copy, made while the processor is held: it is read from here on, whatever the host does.
+    const auto alive = link->use ([&] (TamberlinAudioProcessor& processor) {
+        settings = processor.settings.read();
+        time = processor.readTransport().usableTime();
+    });
+
+    if (! alive)
+        return false;
+
+    if (settings->editableTitle != shownSongTitle)
     {
-        shownSongTitle = settings.editableTitle;
+        shownSongTitle = settings->editableTitle;
         setName (titleFor (shownSongTitle));
     }
 
-    if (findColour (juce::ResizableWindow::backgroundColourId) != settings.displayBackgroundColour)
-        setBackgroundColour (settings.displayBackgroundColour);
+    if (findColour (juce::ResizableWindow::backgroundColourId) != settings->displayBackgroundColour)
+        setBackgroundColour (settings->displayBackgroundColour);
 
-    view.refreshFrom (settings);
+    view.show (*settings, time);
+
+    // The window manager has taken the window out of full screen: its own bounds go back.
+    if (restoringAfterFullScreen && ! X11Desktop::isShownFullScreen (*this))
+    {
+        restoringAfterFullScreen = false;
+        setBounds (ownBounds);
+    }
+
+    return true;
 }
 
 juce::String StageWindow::titleFor (const juce::String& songTitle)
@@ -61,25 +75,46 @@ juce::String StageWindow::titleFor (const juce::String& songTitle)
     return trimmed.isEmpty() ? juce::String ("Tamberlin") : trimmed + " - Tamberlin";
 }
 
-void StageWindow::openBeside (juce::Rectangle<int> neighbour, bool takeFocus)
+void StageWindow::openAt (juce::Rectangle<int> bounds, bool takeFocus)
 {
-    setBounds (placeBeside (neighbour, getWidth(), getHeight()));
+    ownBounds = bounds;
+    setBounds (bounds);
     addToDesktop (getDesktopWindowStyleFlags());
     setVisible (true);
     toFront (takeFocus);
 }
 
+X11Desktop::Screen StageWindow::screenFor (juce::Rectangle<int> bounds)
+{
+    const auto screens = X11Desktop::screens();
+
+    if (screens.empty())
+        return { "Screen 1", bounds, bounds };
+
+    auto best = screens.front();
+    auto bestShared = -1;
+
+    for (const auto& screen : screens)
+    {
+        const auto shared = screen.area.getIntersection (bounds);
+
+        if (shared.getWidth() * shared.getHeight() > bestShared)
+        {
+            bestShared = shared.getWidth() * shared.getHeight();
+            best = screen;
+        }
+    }
+
+    return best;
+}
+
 juce::Rectangle<int> StageWindow::placeBeside (juce::Rectangle<int> neighbour, int width, int height)
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (neighbour);
-
-    if (display == nullptr)
-        return neighbour.withSize (width, height);
+    const auto area = screenFor (neighbour).userArea;
 
     // On the right, else on the left, else below, at the full size or as much of it as there is
     // room for, keeping the shape; only on a screen with room for none of them, over the
     // neighbour's lower right, away from the top where a plug-in window's header and song are.
-    const auto area = display->userArea;
     const auto aspect = (double) height / (double) width;
     const auto fitted = [&] (int roomWidth, int roomHeight) -> std::optional<juce::Point<int>> {
         const auto w = juce::jmin (width, roomWidth, juce::roundToInt (roomHeight / aspect));
@@ -112,21 +147,73 @@ void StageWindow::setStageFullScreen (bool shouldBeFullScreen)
     if (shouldBeFullScreen == fullScreen)
         return;
 
-    if (shouldBeFullScreen)
-        boundsBeforeFullScreen = getBounds();
-
     fullScreen = shouldBeFullScreen;
 
-    // Without a window manager the window covers the screen by its size alone; a window manager
-    // is asked as well, so that it leaves out its frame and panels.
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
-
-    if (fullScreen && display != nullptr)
-        setBounds (display->totalArea);
-    else if (! fullScreen)
-        setBounds (boundsBeforeFullScreen);
+    // A window manager is asked, and puts the window full screen and back itself; it
+    // remembers the window's place, which it must find as the window's own. Without one, the
+    // window covers the screen by its size alone.
+    if (X11Desktop::hasWindowManager())
+    {
+        restoringAfterFullScreen = ! fullScreen;
+    }
+    else
+    {
+        setBounds (fullScreen ? screenFor (ownBounds).area : ownBounds);
+    }
 
     X11Desktop::requestFullScreen (*this, fullScreen);
+
+    if (onPlacementChanged != nullptr)
+        onPlacementChanged();
+}
+
+void StageWindow::moveToScreen (const X11Desktop::Screen& screen)
+{
+    const auto room = screen.userArea;
+    const auto size = ownBounds.isEmpty() ? juce::Point<int> (960, 540) : ownBounds.getBottomRight() - ownBounds.getPosition();
+    const auto bounds = juce::Rectangle<int> (juce::jmin (size.x, room.getWidth()), juce::jmin (size.y, room.getHeight())).withCentre (room.getCentre());
+
+    const auto wasFullScreen = fullScreen;
+    setStageFullScreen (false);
+    restoringAfterFullScreen = false;
+    ownBounds = bounds;
+    setBounds (bounds);
+    setStageFullScreen (wasFullScreen);
+
+    if (onPlacementChanged != nullptr)
+        onPlacementChanged();
+}
+
+StagePlacement StageWindow::getPlacement() const
+{
+    const auto screen = screenFor (ownBounds);
+    return { screen.name, screen.area, ownBounds, fullScreen };
+}
+
+void StageWindow::noteOwnBounds()
+{
+    if (fullScreen || restoringAfterFullScreen || ! isOnDesktop())
+        return;
+
+    if (getBounds() != ownBounds)
+    {
+        ownBounds = getBounds();
+
+        if (onPlacementChanged != nullptr)
+            onPlacementChanged();
+    }
+}
+
+void StageWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    noteOwnBounds();
+}
+
+void StageWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    noteOwnBounds();
 }
 
 void StageWindow::closeButtonPressed()

@@ -1,40 +1,59 @@
 #pragma once
 
-#include "DisplayModeComponent.h"
+#include "FallbackFontsLookAndFeel.h"
+#include "ProcessorLink.h"
+#include "StagePlacement.h"
+#include "StageView.h"
+#include "X11Desktop.h"
 
 #include <functional>
 
 /**
-    The lyrics in a window of their own, for a monitor the singer faces: the display's two lines
-    scaled to the window's height, in the plug-in's typeface and colours, following the transport
-    whether the host plays or not. An ordinary top-level window that a window manager can move
-    to another screen; F11 or a double-click puts it full screen on the screen it is on, and
-    Escape takes it back. The key that opened it closes it.
+    The lyrics in a window of their own, for a monitor the singer faces (StageView), following
+    the transport whether the host plays or not. An ordinary top-level window; F11 or a
+    double-click puts it full screen on the screen it is on, and Escape takes it back. The key
+    that opened it closes it.
 
-    It keeps no timer of its own: its owner calls refresh() from the plug-in window's timer.
+    It belongs to the singer, not to the plug-in window: StageWindows keeps it on the message
+    thread, and it reaches its processor only through the processor's link, so that a host may
+    close the plug-in window, or free the processor on any thread, while it paints. Once the
+    processor is gone, refresh() says so and the window is closed.
 */
 class StageWindow : public juce::DocumentWindow
 {
 public:
     /** `onCloseRequest` runs when the singer closes the window; the owner then deletes it. */
-    StageWindow (TamberlinAudioProcessor&, std::function<void()> onCloseRequest);
+    StageWindow (std::shared_ptr<ProcessorLink> link, std::function<void()> onCloseRequest);
     ~StageWindow() override;
 
-    /** Re-reads the lines, the colours and the song's title. */
-    void refresh();
+    /** Re-reads the lines, the colours and the song's title through the link; false once the
+        processor is gone. */
+    bool refresh();
 
-    /** Full screen on the screen the window is on, or back to where it was before. */
+    /** Full screen on the screen the window is on, or back to its own place and size. */
     void setStageFullScreen (bool shouldBeFullScreen);
     bool isStageFullScreen() const noexcept { return fullScreen; }
 
-    /** Puts the window on the desktop beside `neighbour` (screen coordinates), on its screen. */
-    void openBeside (juce::Rectangle<int> neighbour, bool takeFocus);
+    /** Puts the window on the desktop with `bounds` as its own place and size. */
+    void openAt (juce::Rectangle<int> bounds, bool takeFocus);
+
+    /** Moves the window to a screen, as large as it was as far as the screen has room, centred;
+        full screen there if it was full screen. */
+    void moveToScreen (const X11Desktop::Screen& screen);
+
+    /** Where the window is: its own place and size (also while it fills the screen), its
+        screen and whether it fills it. */
+    StagePlacement getPlacement() const;
 
     /** Where a window of this size goes beside `neighbour`: on its right, else on its left, else
         below it, smaller if it must be, on the neighbour's screen. */
     static juce::Rectangle<int> placeBeside (juce::Rectangle<int> neighbour, int width, int height);
 
-    DisplayModeComponent& getView() noexcept { return view; }
+    /** The screen that holds most of `bounds`, the main one if none does. */
+    static X11Desktop::Screen screenFor (juce::Rectangle<int> bounds);
+
+    StageView& getView() noexcept { return view; }
+    const std::shared_ptr<ProcessorLink>& getLink() const noexcept { return link; }
 
     /** The key that shows the stage window from the plug-in window, and closes it from either. */
     static juce::KeyPress toggleKey();
@@ -42,17 +61,30 @@ public:
     /** The window's title: the song's, so that two instances' windows can be told apart. */
     static juce::String titleFor (const juce::String& songTitle);
 
+    /** Runs when the singer moves or resizes the window, or it goes full screen or back. */
+    std::function<void()> onPlacementChanged;
+
     void closeButtonPressed() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void moved() override;
+    void resized() override;
 
 private:
-    TamberlinAudioProcessor& audioProcessor;
-    DisplayModeComponent view;
+    void noteOwnBounds();
+
+    juce::SharedResourcePointer<FallbackFontsLookAndFeel> fallbackFonts;
+    const std::shared_ptr<ProcessorLink> link;
+    StageView view;
     std::function<void()> onCloseRequest;
     juce::String shownSongTitle;
     bool fullScreen = false;
-    juce::Rectangle<int> boundsBeforeFullScreen;
+
+    // Under a window manager, which restores a window's place itself after full screen, once
+    // it has: the window's own bounds are then put back, should it have restored others.
+    bool restoringAfterFullScreen = false;
+
+    juce::Rectangle<int> ownBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageWindow)
 };

@@ -29,7 +29,6 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
 TamberlinAudioProcessorEditor::~TamberlinAudioProcessorEditor()
 {
     stopTimer();
-    stageWindow.reset();
     editModeComponent.removeMouseListener (this);
     displayModeComponent.removeMouseListener (this);
     setLookAndFeel (nullptr);
@@ -50,14 +49,39 @@ bool TamberlinAudioProcessorEditor::hostWantsDisplay()
     return processing && audioProcessor.readTransport().playing() && ! editModeComponent.holdEditModeToggle.getToggleState();
 }
 
+StageWindow* TamberlinAudioProcessorEditor::getStageWindow()
+{
+    auto* stageWindows = StageWindows::getInstanceWithoutCreating();
+    return stageWindows != nullptr ? stageWindows->find (*audioProcessor.getLink()) : nullptr;
+}
+
 juce::PopupMenu TamberlinAudioProcessorEditor::makeStageMenu()
 {
+    auto* stageWindow = getStageWindow();
     juce::PopupMenu menu;
     juce::PopupMenu::Item stage ("Stage Window");
     stage.setID (stageWindowItem).setTicked (stageWindow != nullptr);
     stage.shortcutKeyDescription = StageWindow::toggleKey().getTextDescriptionWithIcons();
     menu.addItem (stage);
     menu.addItem (fullScreenItem, "Full Screen", true, stageWindow != nullptr && stageWindow->isStageFullScreen());
+
+    // Each screen by its name and size, the stage window's ticked.
+    const auto screens = X11Desktop::screens();
+    const auto shownOn = stageWindow != nullptr ? stageWindow->getPlacement().screenName : juce::String();
+
+    if (screens.size() > 1)
+    {
+        juce::PopupMenu screenMenu;
+
+        for (size_t i = 0; i < screens.size(); ++i)
+            screenMenu.addItem (firstScreenItem + (int) i,
+                                screens[i].name + " (" + juce::String (screens[i].area.getWidth()) + juce::String::fromUTF8 (" \xc3\x97 ")
+                                    + juce::String (screens[i].area.getHeight()) + ")",
+                                true, screens[i].name == shownOn);
+
+        menu.addSubMenu ("Stage Screen", screenMenu);
+    }
+
     return menu;
 }
 
@@ -73,49 +97,47 @@ void TamberlinAudioProcessorEditor::performMenuItem (int itemId)
 {
     if (itemId == stageWindowItem)
     {
-        if (stageWindow != nullptr)
+        if (getStageWindow() != nullptr)
             closeStageWindow();
         else
-            showStageWindow (false);
+            openStageWindow();
     }
     else if (itemId == fullScreenItem)
     {
-        showStageWindow (stageWindow == nullptr || ! stageWindow->isStageFullScreen());
+        auto* open = getStageWindow();
+        showStageWindow (open == nullptr || ! open->isStageFullScreen());
     }
     else if (itemId == convertTimingItem)
     {
         editModeComponent.convertTiming();
     }
+    else if (itemId >= firstScreenItem)
+    {
+        if (const auto screens = X11Desktop::screens(); (size_t) (itemId - firstScreenItem) < screens.size())
+            showStageWindowOn (screens[(size_t) (itemId - firstScreenItem)]);
+    }
 }
 
 void TamberlinAudioProcessorEditor::showStageWindow (bool fullScreen)
 {
-    audioProcessor.stageWindowWanted = true;
+    openStageWindow().setStageFullScreen (fullScreen);
+}
 
-    if (stageWindow == nullptr)
-        openStageWindow (true);
-
-    stageWindow->setStageFullScreen (fullScreen);
+void TamberlinAudioProcessorEditor::showStageWindowOn (const X11Desktop::Screen& screen)
+{
+    openStageWindow().moveToScreen (screen);
 }
 
 void TamberlinAudioProcessorEditor::closeStageWindow()
 {
-    audioProcessor.stageWindowWanted = false;
-    stageWindow.reset();
+    if (auto* stageWindows = StageWindows::getInstanceWithoutCreating())
+        stageWindows->close (*audioProcessor.getLink());
 }
 
-void TamberlinAudioProcessorEditor::openStageWindow (bool takeFocus)
+StageWindow& TamberlinAudioProcessorEditor::openStageWindow()
 {
-    // The window's close button runs inside the window's own event handling: it is deleted
-    // once that has returned.
-    stageWindow = std::make_unique<StageWindow> (audioProcessor, [safeThis = juce::Component::SafePointer (this)] {
-        juce::MessageManager::callAsync ([safeThis] {
-            if (safeThis != nullptr)
-                safeThis->closeStageWindow();
-        });
-    });
-
-    stageWindow->openBeside (isShowing() ? X11Desktop::outermostBoundsOf (*this) : getBounds().withZeroOrigin(), takeFocus);
+    const auto neighbour = isShowing() ? X11Desktop::outermostBoundsOf (*this) : getBounds().withZeroOrigin();
+    return StageWindows::getInstance()->open (audioProcessor.getLink(), neighbour, true);
 }
 
 void TamberlinAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
@@ -156,11 +178,6 @@ void TamberlinAudioProcessorEditor::timerCallback()
     X11Desktop::deliverQueuedEvents();
     embeddingSizeNudge.tick (*this);
     clickFocus.tick();
-
-    if (stageWindow != nullptr)
-        stageWindow->refresh();
-    else if (audioProcessor.stageWindowWanted && isShowing())
-        openStageWindow (false);
 
     // The host may restore a state on any thread; the panels re-read it here, on the message
     // thread, before the user's next keystroke can store stale text over it.

@@ -7,7 +7,7 @@
 #include "FallbackFontsLookAndFeel.h"
 #include "HostActivity.h"
 #include "ModeSwitch.h"
-#include "StageWindow.h"
+#include "StageWindows.h"
 #include "TamberlinLookAndFeel.h"
 
 /**
@@ -15,9 +15,9 @@
     plays.
 
     A 33 ms timer polls the transport and switches only after a changed wish has held for six
-    ticks. The same timer shows a state the host restored while the window is open, and keeps the
-    stage window, which a right-click on the display or the panel's header offers, up to date.
-    The stage window closes with this window and opens again with it.
+    ticks. The same timer shows a state the host restored while the window is open. A right-click
+    on the display or the panel's header offers the stage window, which stays open when this
+    window closes (StageWindows).
 */
 class TamberlinAudioProcessorEditor : public juce::AudioProcessorEditor,
                                       private juce::Timer
@@ -36,12 +36,14 @@ public:
         can show that the ticks happened. */
     juce::uint32 countTicks() const noexcept { return ticks; }
 
-    /** The right-click menus' item ids. */
+    /** The right-click menus' item ids; the stage window's screens are numbered from
+        firstScreenItem on, in the order X11Desktop::screens() gives them. */
     enum MenuItem
     {
         stageWindowItem = 1,
         fullScreenItem,
-        convertTimingItem
+        convertTimingItem,
+        firstScreenItem = 100
     };
 
     /** The menu a right-click on the display opens: the stage window's items. */
@@ -59,8 +61,11 @@ public:
     void showStageWindow (bool fullScreen);
     void closeStageWindow();
 
-    /** The stage window while it is open. */
-    StageWindow* getStageWindow() noexcept { return stageWindow.get(); }
+    /** Shows the stage window on a screen, full screen if it was. */
+    void showStageWindowOn (const X11Desktop::Screen& screen);
+
+    /** The processor's stage window while it is open. */
+    StageWindow* getStageWindow();
 
     void mouseDown (const juce::MouseEvent& event) override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -68,7 +73,7 @@ public:
 private:
     void timerCallback() override;
     bool hostWantsDisplay();
-    void openStageWindow (bool takeFocus);
+    StageWindow& openStageWindow();
 
     TamberlinAudioProcessor& audioProcessor;
     juce::SharedResourcePointer<FallbackFontsLookAndFeel> fallbackFonts;
@@ -79,7 +84,6 @@ private:
     ModeSwitch modeSwitch;
     EmbeddingSizeNudge embeddingSizeNudge;
     ClickFocus clickFocus { *this };
-    std::unique_ptr<StageWindow> stageWindow;
     juce::uint32 ticks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)

@@ -141,7 +141,9 @@ bool DesktopWindows::chooseFromContextMenu (unsigned long windowId, juce::Point<
 
     // JUCE's menu highlights the item under the pointer when it next looks at the pointer, and
     // takes a click only once it has been open for a quarter of a second: the pointer goes to the
-    // item first, and the click is repeated until the menu has taken it and closed.
+    // item first, and the click is repeated until the menu has taken it and closed. An item the
+    // menu highlighted as it opened under the pointer changes nothing in the picture: that wait
+    // is short.
     const auto item = juce::Point<int> (menu->getX() + menuItemHeight, menu->getY() + menuBorder + menuItemHeight / 2 + itemsDown * menuItemHeight);
     const auto unhighlighted = WindowCapture::capture (menuId);
 
@@ -149,7 +151,7 @@ bool DesktopWindows::chooseFromContextMenu (unsigned long windowId, juce::Point<
         return false;
 
     waitForPicture (
-        menuId, [&unhighlighted] (const juce::Image& shown) { return ! sameImage (shown, unhighlighted); }, 5000);
+        menuId, [&unhighlighted] (const juce::Image& shown) { return ! sameImage (shown, unhighlighted); }, 1000);
 
     for (int attempt = 0; attempt < 20; ++attempt)
     {

@@ -1,9 +1,11 @@
 // A host may unload Tamberlin when its last instance goes and load it again later, any number
 // of times. Each round here draws lines that need the text libraries (Arabic, Hebrew,
-// Devanagari) on the display, closes everything, checks that the module really left the
-// process, and loads it again: whatever the plug-in left behind in a library that stays loaded
-// would break the next round.
+// Devanagari) on the display and in a stage window opened from its menu, closes the plug-in
+// window and frees the instance with the stage window still open, checks that the module (and
+// the stage window) really left the process, and loads it again: whatever the plug-in left
+// behind in a library that stays loaded would break the next round.
 
+#include "DesktopWindows.h"
 #include "HostState.h"
 #include "HostedPlugin.h"
 #include "HostedWindow.h"
@@ -30,6 +32,14 @@ const auto shapedSong = juce::String::fromUTF8 ("[ti:Reload]\n"
 bool needsDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+constexpr auto stageTitle = "^Reload - Tamberlin$";
+
+/** Opens the stage window from the menu of the display shown in window `id`, as a singer does. */
+bool openStageWindowFrom (unsigned long id)
+{
+    return DesktopWindows::chooseFromContextMenu (id, { 400, 120 }, 0) && DesktopWindows::waitForOneNamed (stageTitle) != 0;
 }
 } // namespace
 
@@ -59,14 +69,17 @@ TEST (Reload, TheLv2ModuleLeavesTheProcessAndComesBackThroughJucesHosting)
                 ASSERT_TRUE (window.isOpen());
                 const auto shown = window.waitUntil (WindowPictures::showsDisplayWithALine);
                 EXPECT_TRUE (WindowPictures::showsDisplayWithALine (shown)) << "the shaped line is on the display";
+                EXPECT_TRUE (openStageWindowFrom (window.getWindowId()));
             }
 
+            EXPECT_EQ (DesktopWindows::named (stageTitle).size(), 1) << "the stage window outlives the plug-in window";
             transport.keepProcessing (false);
             plugin->releaseResources();
         }
 
         EXPECT_TRUE (runMessageLoopUntil ([&binary] { return ! isMappedIntoProcess (binary); }))
             << "the module stays loaded after its last instance went";
+        EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (stageTitle));
     }
 }
 
@@ -93,11 +106,14 @@ TEST (Reload, TheVst3ModuleLeavesTheProcessAndComesBackThroughItsEntryPoints)
             instance.keepProcessing (true, true, 1.0);
             const auto shown = waitForPicture (instance.getWindowId(), WindowPictures::showsDisplayWithALine);
             EXPECT_TRUE (WindowPictures::showsDisplayWithALine (shown)) << "the shaped line is on the display";
+            EXPECT_TRUE (openStageWindowFrom (instance.getWindowId()));
 
             instance.keepProcessing (false);
             instance.closeWindow();
+            EXPECT_EQ (DesktopWindows::named (stageTitle).size(), 1) << "the stage window outlives the plug-in window";
         }
 
         EXPECT_FALSE (isMappedIntoProcess (binary)) << "the module stays loaded after ModuleExit and dlclose";
+        EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (stageTitle));
     }
 }

@@ -1,6 +1,7 @@
 // The stage window as a singer uses it through each format's hosting: opened from the plug-in
 // window's menu, looked at through X while the host plays and stops, put full screen and back,
-// and closed and opened again with the plug-in window.
+// left open and following the transport when the engineer closes the plug-in window, and gone
+// with its instance.
 
 #include "DesktopWindows.h"
 #include "HostState.h"
@@ -97,7 +98,7 @@ struct StageWindows : ::testing::TestWithParam<HostedFormat>
 INSTANTIATE_TEST_SUITE_P (Formats, StageWindows, ::testing::ValuesIn (allFormats()),
                           [] (const ::testing::TestParamInfo<HostedFormat>& format) { return std::string (format.param.name); });
 
-TEST_P (StageWindows, OpensFromTheMenuFollowsTheTransportGoesFullScreenAndClosesAndReopensWithThePluginWindow)
+TEST_P (StageWindows, OpensFromTheMenuFollowsTheTransportGoesFullScreenAndOutlivesThePluginWindowNotItsInstance)
 {
     auto plugin = GetParam().createTamberlin();
     juce::XmlElement state ("TamberlinState");
@@ -105,7 +106,8 @@ TEST_P (StageWindows, OpensFromTheMenuFollowsTheTransportGoesFullScreenAndCloses
     state.setAttribute ("editableTitle", "Stage Song");
     HostState::writePluginBlock (*plugin, HostState::makePluginBlock (state.toString (juce::XmlElement::TextFormat().singleLine())));
 
-    TestTransport transport (*plugin);
+    auto transportHolder = std::make_unique<TestTransport> (*plugin);
+    auto& transport = *transportHolder;
     plugin->prepareToPlay (48000.0, 512);
     transport.set (false, 0.0);
     transport.keepProcessing (true);
@@ -148,19 +150,17 @@ TEST_P (StageWindows, OpensFromTheMenuFollowsTheTransportGoesFullScreenAndCloses
     EXPECT_TRUE (runMessageLoopUntil ([&] { return DesktopWindows::screenBoundsOf (stage) == bounds; }))
         << DesktopWindows::screenBoundsOf (stage).value_or (juce::Rectangle<int>()).toString();
 
-    // Closed with the plug-in window, and back with it.
+    // The engineer closes the plug-in window: the singer's stays, and follows the transport.
     window.reset();
-    EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (stageTitle));
+    transport.set (true, 1.5);
+    shown = waitForStage (stage, [] (const StagePicture& p) { return p.showsLongLineThenShort(); });
+    EXPECT_TRUE (shown.showsLongLineThenShort()) << "after the plug-in window closed";
+    EXPECT_EQ (DesktopWindows::named (stageTitle).size(), 1);
 
-    window = std::make_unique<HostedWindow> (*plugin);
-    ASSERT_TRUE (window->isOpen());
-    const auto reopened = DesktopWindows::waitForOneNamed (stageTitle);
-    ASSERT_NE (reopened, 0u) << "the stage window did not open again with the plug-in window";
-    shown = waitForStage (reopened, [] (const StagePicture& p) { return p.showsShortLineLast(); });
-    EXPECT_TRUE (shown.showsShortLineLast()) << "after reopening";
-
-    window.reset();
-    EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (stageTitle));
+    // The plug-in is removed: its stage window goes with it.
     transport.keepProcessing (false);
     plugin->releaseResources();
+    transportHolder.reset();
+    plugin.reset();
+    EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (stageTitle));
 }

@@ -18,6 +18,9 @@ int main (int argc, char** argv)
     if (mkdtemp (home) == nullptr || setenv ("HOME", home, 1) != 0)
         return 2;
 
+    // The stage window remembers its place under the user's configuration folder: this home's.
+    unsetenv ("XDG_CONFIG_HOME");
+
     // JUCE's X error handlers are only installed for an application; without one, Xlib's own
     // handler would end the process on the first harmless error under Xvfb.
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };

@@ -1,9 +1,11 @@
 #include "ChildSearch.h"
-#include "StageWindow.h"
+#include "StageWindows.h"
 #include "TamberlinAudioProcessorEditor.h"
 #include "TestTransport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using tamberlin::test::runMessageLoopUntil;
 using tamberlin::test::TestTransport;
@@ -13,7 +15,57 @@ namespace
 constexpr auto song = "[ti:Harbour Lights]\n[00:00.00]zero\n[00:01.00]one\n[00:02.00]two";
 
 juce::Label& currentLabel (DisplayModeComponent& view) { return tamberlin::test::childOfType<juce::Label> (view, 0, 2); }
-juce::Label& nextLabel (DisplayModeComponent& view) { return tamberlin::test::childOfType<juce::Label> (view, 1, 2); }
+
+/** The settings file the stage window keeps its place in, in a folder of the test's own, not
+    the user's. */
+class ScopedSettingsFolder
+{
+public:
+    ScopedSettingsFolder()
+        : previous (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+    {
+        folder.getFile().createDirectory();
+        setenv ("XDG_CONFIG_HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedSettingsFolder()
+    {
+        if (previous.isEmpty())
+            unsetenv ("XDG_CONFIG_HOME");
+        else
+            setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
+
+        folder.getFile().deleteRecursively();
+    }
+
+private:
+    const juce::String previous;
+    juce::TemporaryFile folder;
+};
+
+/** The processor's settings as the stage reads them, with a play-head time. */
+SettingsStore::Snapshot settingsOf (const juce::String& lyrics)
+{
+    SettingsStore store;
+    store.setLyricText (lyrics);
+    return store.read();
+}
+
+/** The rows of a picture that hold pixels of the font colour, between `top` and `bottom`. */
+juce::Range<int> inkRows (const juce::Image& image, int top, int bottom, const std::function<bool (juce::Colour)>& isInk)
+{
+    juce::Range<int> rows;
+
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (isInk (image.getPixelAt (x, y)))
+            {
+                rows = rows.isEmpty() ? juce::Range<int> (y, y + 1) : rows.getUnionWith (juce::Range<int> (y, y + 1));
+                break;
+            }
+
+    return rows;
+}
 
 /** The stage windows on the desktop. */
 std::vector<StageWindow*> stageWindowsOnDesktop()
@@ -77,6 +129,7 @@ const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier }
 
 struct StageFixture : ::testing::Test
 {
+    ScopedSettingsFolder settingsFolder;
     TamberlinAudioProcessor processor;
     TestTransport playHead { processor };
     std::unique_ptr<TamberlinAudioProcessorEditor> editor;
@@ -91,6 +144,9 @@ struct StageFixture : ::testing::Test
     {
         closeMenus();
         editor.reset();
+
+        if (auto* windows = StageWindows::getInstanceWithoutCreating())
+            windows->close (*processor.getLink());
     }
 
     void openEditor()
@@ -101,9 +157,15 @@ struct StageFixture : ::testing::Test
         editor->setVisible (true);
     }
 
+    StageWindow* findStage() const
+    {
+        auto* windows = StageWindows::getInstanceWithoutCreating();
+        return windows != nullptr ? windows->find (*processor.getLink()) : nullptr;
+    }
+
     StageWindow& stage()
     {
-        auto* window = editor->getStageWindow();
+        auto* window = findStage();
 
         if (window == nullptr)
             throw std::runtime_error ("the stage window is not open");
@@ -111,12 +173,12 @@ struct StageFixture : ::testing::Test
         return *window;
     }
 
-    /** Lets the plug-in window's timer refresh the stage window until it shows `current`. */
+    /** Lets the stage window's timer refresh it until it shows `current` and `next`. */
     bool waitUntilStageShows (const juce::String& current, const juce::String& next)
     {
         return runMessageLoopUntil ([&] {
-            auto& view = stage().getView();
-            return currentLabel (view).getText() == current && nextLabel (view).getText() == next;
+            auto* window = findStage();
+            return window != nullptr && window->getView().getCurrentLine() == current && window->getView().getNextLine() == next;
         });
     }
 };
@@ -130,56 +192,48 @@ TEST (StageWindow, NamesTheSongInItsTitle)
     EXPECT_EQ (StageWindow::titleFor (juce::String::fromUTF8 ("\xd7\xa9\xd7\x99\xd7\xa8")), juce::String::fromUTF8 ("\xd7\xa9\xd7\x99\xd7\xa8 - Tamberlin"));
 }
 
-TEST (StageWindow, FollowsThePlayHeadPlayingOrStoppedAndShowsTheFirstLineWithoutATime)
+TEST (StageView, ShowsTheLinesAtTheTimeItIsGivenAndTheFirstLineWithoutOne)
 {
-    TamberlinAudioProcessor processor;
-    processor.settings.setLyricText (song);
-    TestTransport playHead { processor };
-    DisplayModeComponent view (processor, DisplayModeComponent::Role::stage);
+    const auto settings = settingsOf (song);
+    StageView view;
     view.setSize (1920, 1080);
 
     struct Case
     {
         const char* name;
-        std::function<void()> transport;
+        std::optional<double> time;
         const char* current;
         const char* next;
     };
 
     const Case cases[] = {
-        { "playing", [&] { playHead.set (true, 1.5); }, "one", "two" },
-        { "stopped where the host reports a position", [&] { playHead.set (false, 2.5); }, "two", "" },
-        { "stopped before the song starts", [&] { playHead.set (false, 0.0); }, "zero", "one" },
-        { "no position", [&] { playHead.setNoPosition(); }, "zero", "one" },
-        { "no play head", [&] { playHead.setAttached (false); }, "zero", "one" },
+        { "within the second line", 1.5, "one", "two" },
+        { "after the last line", 2.5, "two", "" },
+        { "at the start", 0.0, "zero", "one" },
+        { "no time: the first line", {}, "zero", "one" },
     };
 
     for (const auto& c : cases)
     {
-        playHead.setAttached (true);
-        c.transport();
-        view.refreshFromProcessor();
-        EXPECT_EQ (currentLabel (view).getText(), c.current) << c.name;
-        EXPECT_EQ (nextLabel (view).getText(), c.next) << c.name;
+        view.show (settings, c.time);
+        EXPECT_EQ (view.getCurrentLine(), c.current) << c.name;
+        EXPECT_EQ (view.getNextLine(), c.next) << c.name;
     }
 
-    processor.settings.setLyricText ("no stamped line");
-    view.refreshFromProcessor();
-    EXPECT_EQ (currentLabel (view).getText(), "") << "lyrics without a time";
+    view.show (settingsOf ("no stamped line"), 1.0);
+    EXPECT_EQ (view.getCurrentLine(), "") << "lyrics without a time";
 }
 
-TEST (StageWindow, DrawsTheLinesCentredInThePluginsColours)
+TEST (StageView, DrawsTheLinesCentredInThePluginsColours)
 {
-    TamberlinAudioProcessor processor;
-    processor.settings.setLyricText (song);
-    processor.settings.set (&StateCodec::Settings::fontColour, juce::Colour (0xffffee00));
-    processor.settings.set (&StateCodec::Settings::displayBackgroundColour, juce::Colour (0xff102030));
-    TestTransport playHead { processor };
-    playHead.set (true, 1.5);
+    SettingsStore store;
+    store.setLyricText (song);
+    store.set (&StateCodec::Settings::fontColour, juce::Colour (0xffffee00));
+    store.set (&StateCodec::Settings::displayBackgroundColour, juce::Colour (0xff102030));
 
-    DisplayModeComponent view (processor, DisplayModeComponent::Role::stage);
+    StageView view;
     view.setSize (1920, 1080);
-    view.refreshFromProcessor();
+    view.show (store.read(), 1.5);
     const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
 
     const auto background = juce::Colour (0xff102030);
@@ -190,10 +244,10 @@ TEST (StageWindow, DrawsTheLinesCentredInThePluginsColours)
     for (const auto corner : { juce::Point<int> (2, 2), juce::Point<int> (1917, 2), juce::Point<int> (2, 1077), juce::Point<int> (1917, 1077) })
         EXPECT_TRUE (isBackground (image.getPixelAt (corner.x, corner.y))) << corner.toString();
 
-    // The current line in the upper part, the next in its band below, each centred.
-    const auto nextTop = nextLabel (view).getY();
+    // The current line in the upper part, the next in the band below, each centred.
+    const auto split = 1080 * 7 / 10;
 
-    for (const auto& [name, top, bottom] : { std::tuple { "current", 0, nextTop }, std::tuple { "next", nextTop, 1080 } })
+    for (const auto& [name, top, bottom] : { std::tuple { "current", 0, split }, std::tuple { "next", split, 1080 } })
     {
         int left = image.getWidth(), right = -1, textPixels = 0;
 
@@ -211,6 +265,126 @@ TEST (StageWindow, DrawsTheLinesCentredInThePluginsColours)
     }
 }
 
+TEST (StageView, DrawsTheCurrentLineAsLargeAsTheWindowAllowsWrappedWhole)
+{
+    const juce::String latin ("Under the lantern light we wait for the last train home tonight");
+    const auto arabic = juce::String::fromUTF8 ("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb7\xd8\xb1\xd9\x8a\xd9\x82 "
+                                                "\xd8\xa7\xd9\x84\xd8\xb7\xd9\x88\xd9\x8a\xd9\x84");
+    const auto isInk = [] (juce::Colour c) { return c.getBrightness() > 0.5f; };
+
+    for (const auto& [name, line] : { std::pair { "Latin", latin }, std::pair { "Arabic, shaped", arabic } })
+    {
+        SCOPED_TRACE (name);
+        const auto settings = settingsOf ("[00:00.00]" + line + "\n[00:10.00]next");
+        float previousHeight = 0.0f;
+        int previousInk = 0;
+
+        for (const auto size : { juce::Point<int> (640, 360), juce::Point<int> (1280, 720), juce::Point<int> (1920, 1080) })
+        {
+            StageView view;
+            view.setSize (size.x, size.y);
+            view.show (settings, 1.0);
+            const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+
+            EXPECT_GT (view.getCurrentLineHeight(), previousHeight) << "grows with the window, at " << size.toString();
+            EXPECT_GT (view.getCurrentLineHeight(), (float) size.y * 0.1f) << "larger than the plug-in window's display draws it";
+            EXPECT_LT (view.getNextLineHeight(), view.getCurrentLineHeight());
+
+            // Wrapped whole: laid out again at the size fitted, no row is cut short.
+            TextLine fitted;
+            fitted.layOut (line, juce::Font ({}, view.getCurrentLineHeight(), juce::Font::bold), view.getLocalBounds().withHeight (size.y * 7 / 10));
+            EXPECT_FALSE (fitted.isCutShort());
+
+            const auto rows = inkRows (image, 0, size.y * 7 / 10, isInk);
+            EXPECT_GT (rows.getLength(), previousInk) << "its ink is taller in the picture, at " << size.toString();
+            previousHeight = view.getCurrentLineHeight();
+            previousInk = rows.getLength();
+        }
+    }
+
+    // A word too long for one row at any size is not cut short either, in its window.
+    const auto fitted = StageView::fittingHeight ("Supercalifragilisticexpialidocious", juce::Font (20.0f), { 0, 0, 400, 300 }, 300.0f);
+    EXPECT_LT (juce::Font (fitted).getStringWidthFloat ("Supercalifragilisticexpialidocious"), 400.0f);
+}
+
+TEST (StageView, CountsInBeforeALineAfterAGapInItsPicture)
+{
+    const auto settings = settingsOf ("[00:01.00]before the break\n[00:20.00]after the break");
+    StageView view;
+    view.setSize (1280, 720);
+
+    // The dots sit between the current line and the next, in the band above the next line (a
+    // tenth of the height below the current line): counted as the most blobs of the font colour
+    // along any row there.
+    const auto dotsInPicture = [&] {
+        const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+        auto most = 0;
+
+        for (int y = 720 * 665 / 1000; y < 720 * 755 / 1000; ++y)
+        {
+            auto blobs = 0;
+            auto inBlob = false;
+
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto ink = image.getPixelAt (x, y).getBrightness() > 0.5f;
+                blobs += ink && ! inBlob ? 1 : 0;
+                inBlob = ink;
+            }
+
+            most = std::max (most, blobs);
+        }
+
+        return most;
+    };
+
+    const std::pair<double, int> points[] = { { 10.0, 0 }, { 17.2, 3 }, { 18.1, 2 }, { 19.5, 1 }, { 20.0, 0 } };
+
+    for (const auto& [time, dots] : points)
+    {
+        view.show (settings, time);
+        EXPECT_EQ (view.getCountInDots(), dots) << "at " << time << " s";
+        EXPECT_EQ (dotsInPicture(), dots) << "at " << time << " s";
+    }
+}
+
+TEST (StageView, ATickThatChangesNothingLaysNothingOutAndPaintsNothing)
+{
+    const auto settings = settingsOf ("[00:01.00]before the break\n[00:20.00]after the break");
+
+    struct Counted : StageView
+    {
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            StageView::paint (g);
+        }
+
+        int paints = 0;
+    };
+
+    Counted view;
+    view.setSize (1280, 720);
+    view.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    view.setVisible (true);
+    view.show (settings, 17.5);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return view.paints > 0; }));
+    ASSERT_TRUE (tamberlin::test::runMessageLoopPastTimer (100));
+    const auto layouts = view.countLayouts();
+    const auto paints = view.paints;
+
+    // Within a second of the count-in nothing on screen changes.
+    view.show (settings, 17.6);
+    view.show (settings, 17.9);
+    ASSERT_TRUE (tamberlin::test::runMessageLoopPastTimer (100));
+    EXPECT_EQ (view.countLayouts(), layouts);
+    EXPECT_EQ (view.paints, paints);
+
+    view.show (settings, 18.2);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return view.paints > paints; })) << "a dot going out is drawn";
+    EXPECT_EQ (view.countLayouts(), layouts) << "without laying any text out";
+}
+
 TEST_F (StageFixture, TheMenuOffersTheStageWindowAndFullScreenWithTheShortcut)
 {
     const auto menu = editor->makeStageMenu();
@@ -226,7 +400,7 @@ TEST_F (StageFixture, TheMenuOffersTheStageWindowAndFullScreenWithTheShortcut)
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "Full Screen");
     EXPECT_EQ (items.getItem().itemID, TamberlinAudioProcessorEditor::fullScreenItem);
-    EXPECT_FALSE (items.next());
+    EXPECT_FALSE (items.next()) << "one screen: nothing to choose";
 
     editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     const auto menuAfterOpening = editor->makeStageMenu();
@@ -234,7 +408,6 @@ TEST_F (StageFixture, TheMenuOffersTheStageWindowAndFullScreenWithTheShortcut)
     ASSERT_TRUE (afterOpening.next());
     EXPECT_TRUE (afterOpening.getItem().isTicked);
 }
-
 TEST_F (StageFixture, ARightClickOnTheDisplayOrTheHeaderOpensTheMenuAndNowhereElse)
 {
     auto& panel = editor->getEditModeComponent();
@@ -282,15 +455,13 @@ TEST_F (StageFixture, TheShortcutOpensAndClosesItWhileTheLyricsHaveTheKeyboard)
     const auto textBefore = lyrics.getText();
 
     EXPECT_TRUE (peer->handleKeyPress (StageWindow::toggleKey()));
-    EXPECT_NE (editor->getStageWindow(), nullptr);
-    EXPECT_TRUE (processor.stageWindowWanted);
+    EXPECT_NE (findStage(), nullptr);
     EXPECT_EQ (stageWindowsOnDesktop().size(), 1u);
 
     // The stage window now has the keyboard: the same key closes it from there.
     ASSERT_TRUE (runMessageLoopUntil ([this] { return stage().hasKeyboardFocus (true); }));
     EXPECT_TRUE (stage().getPeer()->handleKeyPress (StageWindow::toggleKey()));
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return editor->getStageWindow() == nullptr; }));
-    EXPECT_FALSE (processor.stageWindowWanted);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return findStage() == nullptr; }));
     EXPECT_TRUE (stageWindowsOnDesktop().empty());
     EXPECT_EQ (lyrics.getText(), textBefore);
 }
@@ -305,6 +476,7 @@ TEST_F (StageFixture, OpensBesideThePluginWindowTitledWithTheSongAndFollowsTheTr
     EXPECT_TRUE (window.isResizable());
     EXPECT_EQ (window.getName(), "Harbour Lights - Tamberlin");
     EXPECT_TRUE (juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (window.getScreenBounds()));
+    EXPECT_EQ (window.getScreenBounds(), StageWindow::placeBeside (editor->getScreenBounds(), 960, 540)) << "where the singer has never put one";
 
     // The plug-in window is as it was: the edit panel, filling it.
     EXPECT_TRUE (editor->getEditModeComponent().isVisible());
@@ -319,6 +491,61 @@ TEST_F (StageFixture, OpensBesideThePluginWindowTitledWithTheSongAndFollowsTheTr
     processor.settings.setLyricText ("[ti:Second Song]\n[00:02.00]later");
     EXPECT_TRUE (waitUntilStageShows ("later", ""));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return stage().getName() == "Second Song - Tamberlin"; }));
+}
+
+TEST_F (StageFixture, StaysOpenWhenThePluginWindowClosesAndGoesWithItsProcessor)
+{
+    juce::MemoryBlock savedBefore, savedWhileOpen;
+    processor.getStateInformation (savedBefore);
+
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    ASSERT_EQ (stageWindowsOnDesktop().size(), 1u);
+
+    processor.getStateInformation (savedWhileOpen);
+    EXPECT_EQ (savedWhileOpen, savedBefore) << "the project knows nothing of the window";
+
+    // The engineer closes the plug-in window: the singer's stays, and follows the transport.
+    editor.reset();
+    EXPECT_TRUE (tamberlin::test::runMessageLoopPastTimer (200));
+    ASSERT_EQ (stageWindowsOnDesktop().size(), 1u);
+    playHead.set (true, 1.5);
+    EXPECT_TRUE (waitUntilStageShows ("one", "two"));
+
+    // The plug-in window opens again with it ticked in its menu, and closes it from there.
+    openEditor();
+    const auto menu = editor->makeStageMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_TRUE (items.getItem().isTicked);
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    EXPECT_TRUE (stageWindowsOnDesktop().empty());
+
+    // Its own close button closes it too.
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    stage().closeButtonPressed();
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return findStage() == nullptr; }));
+    EXPECT_TRUE (editor->isShowing());
+}
+
+TEST (StageWindow, GoesWhenItsProcessorIsFreedOnAnyThread)
+{
+    ScopedSettingsFolder settingsFolder;
+
+    for (const auto onAnotherThread : { false, true })
+    {
+        SCOPED_TRACE (onAnotherThread ? "freed on another thread" : "freed on the message thread");
+        auto processor = std::make_unique<TamberlinAudioProcessor>();
+        processor->settings.setLyricText (song);
+        auto& window = StageWindows::getInstance()->open (processor->getLink(), { 0, 0, 200, 200 }, false);
+        ASSERT_TRUE (window.isShowing());
+
+        if (onAnotherThread)
+            std::thread ([&processor] { processor.reset(); }).join();
+        else
+            processor.reset();
+
+        EXPECT_TRUE (runMessageLoopUntil ([] { return stageWindowsOnDesktop().empty(); }));
+    }
 }
 
 TEST (StageWindow, OpensBesideItsNeighbourOnTheSameScreen)
@@ -351,12 +578,6 @@ TEST (StageWindow, OpensBesideItsNeighbourOnTheSameScreen)
         EXPECT_EQ (placed, c.expected) << c.name;
         EXPECT_TRUE (screen.contains (placed)) << c.name;
     }
-
-    TamberlinAudioProcessor processor;
-    StageWindow window (processor, [] {});
-    window.openBeside (at (0, 0, 200, 200), false);
-    EXPECT_TRUE (window.isOnDesktop());
-    EXPECT_EQ (window.getScreenBounds(), at (216, 0, 960, 540));
 }
 
 TEST_F (StageFixture, GoesFullScreenAndBackByMenuKeyAndDoubleClick)
@@ -378,7 +599,7 @@ TEST_F (StageFixture, GoesFullScreenAndBackByMenuKeyAndDoubleClick)
         { "F11", [&] { window.keyPressed (juce::KeyPress (juce::KeyPress::F11Key)); }, true },
         { "Escape", [&] { window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
         { "Escape again changes nothing", [&] { window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
-        { "double-click on a line", [&] { click (currentLabel (window.getView()), { 20.0f, 20.0f }, leftButton, 2); }, true },
+        { "double-click on the lines", [&] { click (window.getView(), { 20.0f, 20.0f }, leftButton, 2); }, true },
         { "F11 again", [&] { window.keyPressed (juce::KeyPress (juce::KeyPress::F11Key)); }, false },
         { "the menu's Full Screen", [&] { editor->performMenuItem (TamberlinAudioProcessorEditor::fullScreenItem); }, true },
         { "the menu's Full Screen again", [&] { editor->performMenuItem (TamberlinAudioProcessorEditor::fullScreenItem); }, false },
@@ -392,38 +613,10 @@ TEST_F (StageFixture, GoesFullScreenAndBackByMenuKeyAndDoubleClick)
     }
 }
 
-TEST_F (StageFixture, ClosesWithThePluginWindowAndOpensAgainWithIt)
-{
-    juce::MemoryBlock savedBefore, savedWhileOpen;
-    processor.getStateInformation (savedBefore);
-
-    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
-    ASSERT_EQ (stageWindowsOnDesktop().size(), 1u);
-
-    processor.getStateInformation (savedWhileOpen);
-    EXPECT_EQ (savedWhileOpen, savedBefore) << "the instance remembers the window, the project does not";
-
-    editor.reset();
-    EXPECT_TRUE (stageWindowsOnDesktop().empty());
-    EXPECT_TRUE (processor.stageWindowWanted);
-
-    openEditor();
-    EXPECT_TRUE (runMessageLoopUntil ([] { return stageWindowsOnDesktop().size() == 1; }));
-
-    // Closing it by its own close button leaves the plug-in window open, and it stays closed.
-    stage().closeButtonPressed();
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return editor->getStageWindow() == nullptr; }));
-    EXPECT_TRUE (editor->isShowing());
-    EXPECT_FALSE (processor.stageWindowWanted);
-
-    editor.reset();
-    openEditor();
-    EXPECT_TRUE (tamberlin::test::runMessageLoopPastTimer (200));
-    EXPECT_TRUE (stageWindowsOnDesktop().empty());
-}
-
 TEST (StageWindow, TwoInstancesHaveAWindowEachFollowingItsOwnLyrics)
 {
+    ScopedSettingsFolder settingsFolder;
+
     struct Instance
     {
         TamberlinAudioProcessor processor;
@@ -451,6 +644,54 @@ TEST (StageWindow, TwoInstancesHaveAWindowEachFollowingItsOwnLyrics)
         auto* window = instance->editor->getStageWindow();
         ASSERT_NE (window, nullptr);
         EXPECT_EQ (window->getName(), title);
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return currentLabel (window->getView()).getText() == line; })) << title;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return window->getView().getCurrentLine() == line; })) << title;
     }
+
+    for (auto* instance : { &first, &second })
+        StageWindows::getInstance()->close (*instance->processor.getLink());
+}
+
+TEST_F (StageFixture, OpensWhereTheSingerLastHadItOnThatScreenOrTheFirst)
+{
+    const auto file = StagePlacement::file();
+    EXPECT_TRUE (file.isAChildOf (juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))));
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (screen, nullptr);
+    const auto chosen = juce::Rectangle<int> (300, 200, 800, 450) + screen->userArea.getPosition();
+
+    // The singer drags it somewhere: the place is remembered a moment later.
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    stage().setBounds (chosen);
+    ASSERT_TRUE (runMessageLoopUntil ([&] {
+        const auto placement = StagePlacement::load();
+        return placement.has_value() && placement->windowBounds == chosen;
+    }));
+
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    ASSERT_EQ (findStage(), nullptr);
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    EXPECT_EQ (stage().getBounds(), chosen) << "opened where it was left";
+    EXPECT_FALSE (stage().isStageFullScreen());
+
+    // Full screen is remembered too, and leaving it goes back to the window's own place.
+    stage().setStageFullScreen (true);
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    ASSERT_TRUE (runMessageLoopUntil ([] { return StagePlacement::load().has_value() && StagePlacement::load()->fullScreen; }));
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    EXPECT_TRUE (stage().isStageFullScreen());
+    EXPECT_EQ (stage().getBounds(), screen->totalArea);
+    stage().setStageFullScreen (false);
+    EXPECT_EQ (stage().getBounds(), chosen);
+
+    // A screen that is gone: the first one, not off-screen.
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    const StagePlacement gone { "Nowhere", { 5000, 0, 1920, 1080 }, { 5200, 100, 800, 450 }, false };
+    ASSERT_TRUE (gone.save());
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    EXPECT_TRUE (screen->userArea.contains (stage().getBounds())) << stage().getBounds().toString();
+    EXPECT_EQ (stage().getBounds().getWidth(), 800);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_FALSE (saved.toString().contains ("800")) << "nothing of it in the project";
 }

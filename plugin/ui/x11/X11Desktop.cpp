@@ -96,3 +96,101 @@ void X11Desktop::deliverQueuedEvents()
     if (queued > 0)
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x->xConnectionNumber (display));
 }
+
+std::vector<X11Desktop::Screen> X11Desktop::screens()
+{
+    std::vector<Screen> found;
+    const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
+
+    for (const auto& display : displays)
+        found.push_back ({ "Screen " + juce::String ((int) found.size() + 1), display.totalArea, display.userArea });
+
+    // JUCE takes the screens' places from XRandR's outputs, whose names it drops: they are
+    // matched again by place.
+    auto* xDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (xDisplay == nullptr)
+        return found;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    auto* resources = x->xRRGetScreenResources (xDisplay, x->xRootWindow (xDisplay, x->xDefaultScreen (xDisplay)));
+
+    if (resources == nullptr)
+        return found;
+
+    for (int i = 0; i < resources->noutput; ++i)
+    {
+        auto* output = x->xRRGetOutputInfo (xDisplay, resources, resources->outputs[i]);
+
+        if (output == nullptr)
+            continue;
+
+        if (output->connection == RR_Connected && output->crtc != 0)
+        {
+            if (auto* crtc = x->xRRGetCrtcInfo (xDisplay, resources, output->crtc))
+            {
+                const juce::Rectangle<int> physical (crtc->x, crtc->y, (int) crtc->width, (int) crtc->height);
+
+                for (size_t d = 0; d < found.size(); ++d)
+                    if (physical == (displays.getReference ((int) d).totalArea.toDouble() * displays.getReference ((int) d).scale).toNearestInt())
+                        found[d].name = juce::String::fromUTF8 (output->name, output->nameLen);
+
+                x->xRRFreeCrtcInfo (crtc);
+            }
+        }
+
+        x->xRRFreeOutputInfo (output);
+    }
+
+    x->xRRFreeScreenResources (resources);
+    return found;
+}
+
+bool X11Desktop::hasWindowManager()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    const auto check = juce::XWindowSystemUtilities::Atoms::getIfExists (display, "_NET_SUPPORTING_WM_CHECK");
+
+    if (check == None)
+        return false;
+
+    const juce::XWindowSystemUtilities::GetXProperty property (display, x->xRootWindow (display, x->xDefaultScreen (display)), check, 0, 1,
+                                                               false, XA_WINDOW);
+    return property.success && property.numItems == 1 && property.actualType == XA_WINDOW;
+}
+
+bool X11Desktop::isShownFullScreen (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (peer == nullptr || display == nullptr)
+        return false;
+
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    const auto state = juce::XWindowSystemUtilities::Atoms::getIfExists (display, "_NET_WM_STATE");
+    const auto fullScreen = juce::XWindowSystemUtilities::Atoms::getIfExists (display, "_NET_WM_STATE_FULLSCREEN");
+
+    if (state == None || fullScreen == None)
+        return false;
+
+    const juce::XWindowSystemUtilities::GetXProperty property (display, (::Window) peer->getNativeHandle(), state, 0, 64, false, XA_ATOM);
+
+    if (! property.success || property.actualFormat != 32)
+        return false;
+
+    const auto* atoms = reinterpret_cast<const unsigned long*> (property.data);
+
+    for (unsigned long i = 0; i < property.numItems; ++i)
+        if (atoms[i] == fullScreen)
+            return true;
+
+    return false;
+}

@@ -2,11 +2,31 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** What JUCE 7.0.5 does not ask of the X desktop: a window manager's full screen, where the
     window that holds an embedded one is, and the events Xlib holds back. All do nothing without
     an X display. deliverQueuedEvents() calls into JUCE 7.0.5's internal event loop. */
 struct X11Desktop
 {
+    /** A screen as a singer knows it: its name (the output X names it by, HDMI-1 say, or
+        "Screen 2" where X names none) and where it is, all of it and what panels leave. */
+    struct Screen
+    {
+        juce::String name;
+        juce::Rectangle<int> area, userArea;
+    };
+
+    /** The screens, the main one first. JUCE 7.0.5 knows their places but not their names. */
+    static std::vector<Screen> screens();
+
+    /** Whether a window manager runs (_NET_SUPPORTING_WM_CHECK): it then decides where windows
+        go, full screen included. */
+    static bool hasWindowManager();
+
+    /** Whether the window manager shows a top-level window full screen. */
+    static bool isShownFullScreen (juce::Component& window);
+
     /** Asks the window manager to show a top-level window full screen, without its frame and
         above its panels, or to stop (_NET_WM_STATE_FULLSCREEN). JUCE 7.0.5's own full screen on
         Linux maximises a window with a native title bar. */

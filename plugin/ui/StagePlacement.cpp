@@ -1,0 +1,67 @@
+#include "StagePlacement.h"
+
+namespace
+{
+const juce::Identifier rootTag ("TamberlinStage");
+
+juce::String rectangleText (juce::Rectangle<int> r)
+{
+    return r.toString();
+}
+
+std::optional<juce::Rectangle<int>> readRectangle (const juce::XmlElement& xml, const char* name)
+{
+    const auto text = xml.getStringAttribute (name);
+
+    if (juce::StringArray::fromTokens (text, false).size() != 4)
+        return {};
+
+    const auto r = juce::Rectangle<int>::fromString (text);
+
+    if (r.isEmpty())
+        return {};
+
+    return r;
+}
+} // namespace
+
+juce::File StagePlacement::file()
+{
+    // The XDG folder for settings when it is set, as an absolute path, else its default.
+    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto folder = juce::File::isAbsolutePath (configured) ? juce::File (configured) : juce::File ("~/.config");
+    return folder.getChildFile ("Tamberlin").getChildFile ("stage.settings");
+}
+
+std::optional<StagePlacement> StagePlacement::load()
+{
+    const auto xml = juce::XmlDocument::parse (file());
+
+    if (xml == nullptr || ! xml->hasTagName (rootTag))
+        return {};
+
+    const auto screen = readRectangle (*xml, "screenArea");
+    const auto window = readRectangle (*xml, "windowBounds");
+
+    if (! screen.has_value() || ! window.has_value())
+        return {};
+
+    return StagePlacement { xml->getStringAttribute ("screen"), *screen, *window, xml->getBoolAttribute ("fullScreen") };
+}
+
+bool StagePlacement::save() const
+{
+    juce::XmlElement xml (rootTag);
+    xml.setAttribute ("screen", screenName);
+    xml.setAttribute ("screenArea", rectangleText (screenArea));
+    xml.setAttribute ("windowBounds", rectangleText (windowBounds));
+    xml.setAttribute ("fullScreen", fullScreen);
+
+    const auto target = file();
+    return target.getParentDirectory().createDirectory().wasOk() && xml.writeTo (target);
+}
+
+bool StagePlacement::operator== (const StagePlacement& other) const
+{
+    return screenName == other.screenName && screenArea == other.screenArea && windowBounds == other.windowBounds && fullScreen == other.fullScreen;
+}

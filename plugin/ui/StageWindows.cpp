@@ -1,0 +1,124 @@
+#include "StageWindows.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int initialWidth = 960;
+constexpr int initialHeight = 540;
+
+// A placement is written once the singer has left the window alone this long: a drag moves it
+// many times a second.
+constexpr juce::uint32 rememberAfterMs = 500;
+} // namespace
+
+JUCE_IMPLEMENT_SINGLETON (StageWindows)
+
+StageWindows::~StageWindows()
+{
+    stopTimer();
+
+    if (placementToSave.has_value())
+        placementToSave->save();
+
+    // JUCE deletes what it keeps as it shuts down, after it has stopped its own message thread,
+    // on the thread that shuts it down: the windows go on that one.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating(); messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+        messageManager->setCurrentThreadAsMessageThread();
+
+    windows.clear();
+    clearSingletonInstance();
+}
+
+StageWindow* StageWindows::find (const ProcessorLink& link) const
+{
+    for (const auto& window : windows)
+        if (window->getLink().get() == &link)
+            return window.get();
+
+    return nullptr;
+}
+
+StageWindow& StageWindows::open (const std::shared_ptr<ProcessorLink>& link, juce::Rectangle<int> neighbour, bool takeFocus)
+{
+    if (auto* open = find (*link))
+        return *open;
+
+    auto window = std::make_unique<StageWindow> (link, [this, weakLink = std::weak_ptr<ProcessorLink> (link)] {
+        // The close button runs inside the window's own event handling: it is deleted once
+        // that has returned.
+        juce::MessageManager::callAsync ([weakLink] {
+            if (auto* stageWindows = StageWindows::getInstanceWithoutCreating())
+                if (const auto closing = weakLink.lock())
+                    stageWindows->close (*closing);
+        });
+    });
+
+    auto bounds = StageWindow::placeBeside (neighbour, initialWidth, initialHeight);
+    auto fullScreen = false;
+
+    // Where the singer last had one: on that screen while it is there, else on the first one.
+    if (const auto placement = StagePlacement::load())
+    {
+        const auto screens = X11Desktop::screens();
+        const X11Desktop::Screen* screen = nullptr;
+
+        for (const auto& candidate : screens)
+            if (screen == nullptr && candidate.name == placement->screenName && candidate.area == placement->screenArea)
+                screen = &candidate;
+
+        if (screen != nullptr)
+            bounds = placement->windowBounds.constrainedWithin (screen->userArea);
+        else if (! screens.empty())
+            bounds = placement->windowBounds.withCentre (screens.front().userArea.getCentre()).constrainedWithin (screens.front().userArea);
+
+        fullScreen = placement->fullScreen;
+    }
+
+    auto& opened = *windows.emplace_back (std::move (window));
+    opened.openAt (bounds, takeFocus);
+    opened.setStageFullScreen (fullScreen);
+    opened.onPlacementChanged = [this, &opened] { remember (opened); };
+
+    if (! isTimerRunning())
+        startTimer (refreshMs);
+
+    return opened;
+}
+
+void StageWindows::close (const ProcessorLink& link)
+{
+    for (auto it = windows.begin(); it != windows.end(); ++it)
+    {
+        if ((*it)->getLink().get() == &link)
+        {
+            windows.erase (it);
+            break;
+        }
+    }
+}
+
+void StageWindows::remember (const StageWindow& window)
+{
+    // The window the singer last moved is the one whose place is kept.
+    placementToSave = window.getPlacement();
+    placementChangedMs = juce::Time::getMillisecondCounter();
+
+    if (! isTimerRunning())
+        startTimer (refreshMs);
+}
+
+void StageWindows::timerCallback()
+{
+    // A window whose processor is gone closes.
+    windows.erase (std::remove_if (windows.begin(), windows.end(), [] (const auto& window) { return ! window->refresh(); }), windows.end());
+
+    if (placementToSave.has_value() && juce::Time::getMillisecondCounter() - placementChangedMs >= rememberAfterMs)
+    {
+        placementToSave->save();
+        placementToSave.reset();
+    }
+
+    if (windows.empty() && ! placementToSave.has_value())
+        stopTimer();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "StageWindow.h"
+
+#include <memory>
+#include <vector>
+
+/**
+    The stage windows open in this process, each for one processor, kept on JUCE's message
+    thread apart from any plug-in window, so that closing a plug-in window leaves its stage
+    window up and following the transport.
+
+    A timer refreshes them; a window whose processor has been freed is closed at its next tick.
+    Where the singer puts a window, on which screen, and whether it fills the screen is
+    remembered (StagePlacement), and the next window opens there. What is still open when JUCE
+    shuts down (the host unloads the plug-in) is closed with it, so nothing outlives the module.
+*/
+class StageWindows : private juce::Timer,
+                     private juce::DeletedAtShutdown
+{
+public:
+    ~StageWindows() override;
+
+    /** The stage window of a processor, if one is open. */
+    StageWindow* find (const ProcessorLink& link) const;
+
+    /** Opens the stage window of a processor, if it is not open: where the singer last had one,
+        else beside `neighbour` (the plug-in window, in screen coordinates). */
+    StageWindow& open (const std::shared_ptr<ProcessorLink>& link, juce::Rectangle<int> neighbour, bool takeFocus);
+
+    /** Closes the stage window of a processor, if one is open. */
+    void close (const ProcessorLink& link);
+
+    /** How often the windows are refreshed. */
+    static constexpr int refreshMs = 33;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED (StageWindows, false)
+
+private:
+    void timerCallback() override;
+    void remember (const StageWindow& window);
+
+    std::vector<std::unique_ptr<StageWindow>> windows;
+    std::optional<StagePlacement> placementToSave;
+    juce::uint32 placementChangedMs = 0;
+};

@@ -1,0 +1,152 @@
+// The stage window on a machine with two monitors, and under a window manager: each test runs
+// again in a process of its own on an X server of its own (OwnXServer), whose screens are
+// XRandR outputs as a desktop's are.
+
+#include "MessageLoop.h"
+#include "OwnXServer.h"
+#include "StageWindows.h"
+#include "TamberlinAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+using tamberlin::test::OwnXServer;
+using tamberlin::test::runMessageLoopUntil;
+
+namespace
+{
+/** Runs the current test on its own X server; false when this process is that run. */
+bool runThere (const juce::Array<juce::Point<int>>& screens, bool withWindowManager)
+{
+    if (OwnXServer::isThisARunThere())
+        return false;
+
+    const OwnXServer server (screens, withWindowManager);
+    EXPECT_EQ (server.getError(), "");
+
+    if (server.getDisplay().isNotEmpty())
+    {
+        const auto [passed, output] = server.runCurrentTestThere();
+        EXPECT_TRUE (passed) << output;
+    }
+
+    return true;
+}
+
+/** The stage window's settings file in a folder of the run's own. */
+struct SettingsFolder
+{
+    SettingsFolder()
+    {
+        folder.getFile().createDirectory();
+        setenv ("XDG_CONFIG_HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~SettingsFolder() { folder.getFile().deleteRecursively(); }
+
+    juce::TemporaryFile folder;
+};
+
+struct Instance
+{
+    Instance()
+    {
+        processor.settings.setLyricText ("[ti:Two Screens]\n[00:00.00]one\n[00:05.00]two");
+        editor.setTopLeftPosition (20, 20);
+        editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor.setVisible (true);
+    }
+
+    ~Instance() { StageWindows::getInstance()->close (*processor.getLink()); }
+
+    StageWindow* stage() { return StageWindows::getInstance()->find (*processor.getLink()); }
+
+    TamberlinAudioProcessor processor;
+    TamberlinAudioProcessorEditor editor { processor };
+};
+} // namespace
+
+TEST (StageScreens, OpensAndGoesFullScreenOnTheScreenTheSingerChoseAndOpensThereAgain)
+{
+    if (runThere ({ juce::Point<int> (1280, 800), juce::Point<int> (1024, 768) }, false))
+        return;
+
+    SettingsFolder settings;
+    const auto screens = X11Desktop::screens();
+    ASSERT_EQ (screens.size(), 2u);
+    EXPECT_EQ (screens[0].name, "DUMMY0");
+    EXPECT_EQ (screens[1].name, "DUMMY1");
+    EXPECT_EQ (screens[1].area, juce::Rectangle<int> (1280, 0, 1024, 768));
+
+    Instance instance;
+
+    // The menu names each screen with its size.
+    juce::StringArray screenItems;
+
+    const auto menu = instance.editor.makeStageMenu();
+
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        if (items.getItem().itemID >= TamberlinAudioProcessorEditor::firstScreenItem)
+            screenItems.add (items.getItem().text);
+
+    EXPECT_EQ (screenItems.joinIntoString ("|"), juce::String::fromUTF8 ("DUMMY0 (1280 \xc3\x97 800)|DUMMY1 (1024 \xc3\x97 768)"));
+
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::firstScreenItem + 1);
+    ASSERT_NE (instance.stage(), nullptr) << "choosing a screen opens the window there";
+    EXPECT_TRUE (screens[1].area.contains (instance.stage()->getScreenBounds())) << instance.stage()->getScreenBounds().toString();
+
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::fullScreenItem);
+    EXPECT_EQ (instance.stage()->getScreenBounds(), screens[1].area) << "full screen on the screen chosen";
+
+    // Closed, it opens again on that screen, full screen.
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    ASSERT_EQ (instance.stage(), nullptr);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return StagePlacement::load().has_value() && StagePlacement::load()->screenName == "DUMMY1"; }));
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    ASSERT_NE (instance.stage(), nullptr);
+    EXPECT_TRUE (instance.stage()->isStageFullScreen());
+    EXPECT_EQ (instance.stage()->getScreenBounds(), screens[1].area);
+
+    // Out of full screen, still there; moved to the other screen, full screen there.
+    instance.stage()->setStageFullScreen (false);
+    EXPECT_TRUE (screens[1].userArea.contains (instance.stage()->getScreenBounds()));
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::firstScreenItem);
+    EXPECT_TRUE (screens[0].userArea.contains (instance.stage()->getScreenBounds())) << instance.stage()->getScreenBounds().toString();
+}
+
+TEST (StageScreens, LeavesFullScreenForItsOwnPlaceUnderAWindowManager)
+{
+    if (runThere ({ juce::Point<int> (1280, 800) }, true))
+        return;
+
+    SettingsFolder settings;
+    ASSERT_TRUE (X11Desktop::hasWindowManager());
+    const auto screen = X11Desktop::screens().front();
+
+    Instance instance;
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    auto* stage = instance.stage();
+    ASSERT_NE (stage, nullptr);
+
+    // Where the singer put it, as the window manager shows it.
+    const juce::Rectangle<int> own (300, 200, 640, 360);
+    stage->setBounds (own);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return stage->getScreenBounds() == own; })) << stage->getScreenBounds().toString();
+
+    for (const auto byKey : { true, false })
+    {
+        SCOPED_TRACE (byKey ? "F11" : "the menu");
+
+        if (byKey)
+            stage->keyPressed (juce::KeyPress (juce::KeyPress::F11Key));
+        else
+            instance.editor.performMenuItem (TamberlinAudioProcessorEditor::fullScreenItem);
+
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return X11Desktop::isShownFullScreen (*stage) && stage->getScreenBounds() == screen.area; }))
+            << stage->getScreenBounds().toString();
+
+        stage->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! X11Desktop::isShownFullScreen (*stage) && stage->getScreenBounds() == own; }))
+            << "back to its own place: " << stage->getScreenBounds().toString();
+        EXPECT_GE (X11Desktop::outermostBoundsOf (*stage).getY(), 0) << "its title bar on the screen";
+    }
+}
