@@ -2,9 +2,13 @@
 # Makes the README's pictures with the preview host's own --screenshot, so they always show the
 # plug-in as it is: docs/edit-panel.png (a demo song loaded, transport stopped) and
 # docs/display.png (the same song playing), docs/display-tsuki-no-fune.png (a Japanese song
-# playing), docs/scripts/ (every script the tests cover) and docs/stage-window.png. Runs on its
-# own X server.
+# playing), docs/scripts/ (every script the tests cover), docs/stage-window.png and
+# docs/stage-count-in.png. Runs on its own X server.
 source "$(dirname "$0")/preamble.sh"
+# The stage window opens where the singer last had one: here, where it opens the first time.
+XDG_CONFIG_HOME="$(mktemp -d)"
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 configure_release
 cmake --build build --parallel "$(nproc)" --target Tamberlin_VST3 tamberlin-preview
 
@@ -38,3 +42,19 @@ xvfb-run -a -s "-screen 0 2200x1200x24" bash -c '
     sleep 1
     import -window "$stage" docs/stage-window.png
     kill "$preview"' _ "${preview[@]}"
+
+# The stage window counting the singer in, two seconds before the first line of a song with an
+# intro of twelve seconds, the transport stopped there.
+intro="$(mktemp --suffix .lrc)"
+printf '[ti:Lantern Road]\n[00:12.00]Count us in, the road is dark and long\n[00:15.50]A lantern swinging at the end of every song\n' > "$intro"
+xvfb-run -a -s "-screen 0 2200x1200x24" bash -c '
+    "$@" --from 10.2 &
+    preview=$!
+    window=$(xdotool search --sync --name "^Tamberlin Preview$" | head -1)
+    sleep 1
+    xdotool mousemove --window "$window" 400 30 click 3 sleep 0.5 mousemove_relative 20 12 sleep 0.5 click 1
+    stage=$(xdotool search --sync --name "^Lantern Road - Tamberlin$" | head -1)
+    sleep 1
+    import -window "$stage" docs/stage-count-in.png
+    kill "$preview"' _ build/tools/tamberlin-preview --plugin build/plugin/Tamberlin_artefacts/Release/VST3/Tamberlin.vst3 --lrc "$intro"
+rm -f "$intro"
