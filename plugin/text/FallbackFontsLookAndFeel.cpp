@@ -60,12 +60,11 @@ juce::Typeface::Ptr FallbackFontsLookAndFeel::makeTypefaceFor (const juce::Font&
         if (auto own = FaceFileTypeface::open (resolved->face, resolved->family, resolved->style))
             return new GlyphFallbackTypeface (own, resolved->family, resolved->style, resolved->face);
 
-    // A family JUCE's own scan does not hold (font collections, which it skips) gets a nameless,
-    // empty typeface from JUCE; fontconfig's face for the family draws in its place.
-    auto typeface = juce::LookAndFeel_V4::getTypefaceForFont (font);
-
-    if (typeface == nullptr)
-        return typeface;
+    // A family JUCE's own list does not hold (font collections, which it skips, or one not
+    // installed) gets a nameless, empty typeface from JUCE, made after JUCE has opened every
+    // font file; the same typeface, made here without that, lets fontconfig's face for the
+    // family draw in its place.
+    juce::Typeface::Ptr typeface (new juce::CustomTypeface());
 
     return new GlyphFallbackTypeface (typeface, font.getTypefaceName(), font.getTypefaceStyle(), std::nullopt);
 }

@@ -1,11 +1,14 @@
 // Follows JUCE 7.0.5's Linux font list (juce_graphics/native/juce_linux_Fonts.cpp: the font
 // folders read from fonts.conf; juce_freetype_Fonts.cpp, FTTypefaceList: the kinds of file, the
-// names and the order of faces), so that a family resolves to the face JUCE itself would pick. JUCE is (c) Raw Material Software Limited, used
-// here under the GPL v3, as this project is.
+// names and the order of faces), so that a family resolves to the face JUCE itself would pick.
+// Where JUCE opens each font file with FreeType, the faces are read from fontconfig's cache.
+// JUCE is (c) Raw Material Software Limited, used here under the GPL v3, as this project is.
 
 #include "FontFileScan.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -14,51 +17,68 @@
 
 namespace
 {
-juce::StringArray fontDirectories()
+/** The folders fonts.conf names: where fonts are (JUCE's list, which reads no other file) and
+    where fontconfig keeps its caches. */
+struct FontFolders
 {
-    juce::StringArray directories;
-    directories.addTokens (juce::SystemStats::getEnvironmentVariable ("JUCE_FONT_PATH", {}), ";,", "");
-    directories.removeEmptyStrings (true);
+    juce::StringArray fonts, caches;
+};
 
-    if (directories.isEmpty())
+FontFolders fontFolders()
+{
+    const auto xdg = [] (const char* variable, const char* fallback, const juce::String& folder) {
+        auto home = juce::SystemStats::getEnvironmentVariable (variable, {});
+
+        if (home.trimStart().isEmpty())
+            home = fallback;
+
+        return juce::File (home).getChildFile (folder).getFullPathName();
+    };
+
+    FontFolders folders;
+
+    for (const auto* path : { "/etc/fonts/fonts.conf", "/usr/share/fonts/fonts.conf", "/usr/local/etc/fonts/fonts.conf", "/usr/share/defaults/fonts/fonts.conf" })
     {
-        for (const auto* path : { "/etc/fonts/fonts.conf", "/usr/share/fonts/fonts.conf",
-                                  "/usr/local/etc/fonts/fonts.conf", "/usr/share/defaults/fonts/fonts.conf" })
-        {
-            const auto config = juce::parseXML (juce::File (path));
+        const auto config = juce::parseXML (juce::File (path));
 
-            if (config == nullptr)
+        if (config == nullptr)
+            continue;
+
+        for (auto* element : config->getChildIterator())
+        {
+            const auto isFonts = element->hasTagName ("dir"), isCaches = element->hasTagName ("cachedir");
+            auto directory = element->getAllSubText().trim();
+
+            if ((! isFonts && ! isCaches) || directory.isEmpty())
                 continue;
 
-            for (auto* element : config->getChildWithTagNameIterator ("dir"))
-            {
-                auto directory = element->getAllSubText().trim();
+            if (element->getStringAttribute ("prefix") == "xdg")
+                directory = isFonts ? xdg ("XDG_DATA_HOME", "~/.local/share", directory) : xdg ("XDG_CACHE_HOME", "~/.cache", directory);
 
-                if (directory.isEmpty())
-                    continue;
-
-                if (element->getStringAttribute ("prefix") == "xdg")
-                {
-                    auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-
-                    if (dataHome.trimStart().isEmpty())
-                        dataHome = "~/.local/share";
-
-                    directory = juce::File (dataHome).getChildFile (directory).getFullPathName();
-                }
-
-                directories.add (directory);
-            }
-
-            break;
+            (isFonts ? folders.fonts : folders.caches).add (directory);
         }
+
+        break;
     }
 
-    if (directories.isEmpty())
-        directories.add ("/usr/X11R6/lib/X11/fonts");
+    // JUCE reads the folders of JUCE_FONT_PATH instead, when it names any.
+    juce::StringArray fromEnvironment;
+    fromEnvironment.addTokens (juce::SystemStats::getEnvironmentVariable ("JUCE_FONT_PATH", {}), ";,", "");
+    fromEnvironment.removeEmptyStrings (true);
 
-    directories.removeDuplicates (false);
-    return directories;
+    if (! fromEnvironment.isEmpty())
+        folders.fonts = fromEnvironment;
+
+    if (folders.fonts.isEmpty())
+        folders.fonts.add ("/usr/X11R6/lib/X11/fonts");
+
+    folders.fonts.removeDuplicates (false);
+    return folders;
+}
+
+bool isJucesKindOfFile (const juce::File& file)
+{
+    return file.hasFileExtension ("ttf;pfb;pcf;otf");
 }
 
 bool isSansSerifFamily (const juce::String& family)
@@ -110,62 +130,122 @@ juce::String pickBest (const juce::StringArray& names, const Choices& choices)
 
     return names[0];
 }
+/** A FreeType library for a while. */
+struct FreeTypeLibrary
+{
+    FreeTypeLibrary()
+    {
+        if (FT_Init_FreeType (&library) != 0)
+            library = nullptr;
+    }
+
+    ~FreeTypeLibrary()
+    {
+        if (library != nullptr)
+            FT_Done_FreeType (library);
+    }
+
+    FT_Library library = nullptr;
+};
 } // namespace
 
 const FontFileScan& FontFileScan::get()
 {
-    static const FontFileScan scan;
+    static const FontFileScan scan (Source::fontconfigCache);
     return scan;
 }
 
-FontFileScan::FontFileScan()
+FontFileScan::FontFileScan (Source source)
 {
-    FT_Library library = nullptr;
+    const auto configured = fontFolders();
+    juce::Array<juce::File> folders;
 
-    if (FT_Init_FreeType (&library) != 0)
-        return;
+    for (const auto& directory : configured.fonts)
+        folders.add (juce::File::getCurrentWorkingDirectory().getChildFile (directory));
 
-    for (const auto& directory : fontDirectories())
-        for (const auto& entry : juce::RangedDirectoryIterator (juce::File::getCurrentWorkingDirectory().getChildFile (directory), true))
-            if (entry.getFile().hasFileExtension ("ttf;pfb;pcf;otf"))
-                scan (entry.getFile(), library);
-
-    FT_Done_FreeType (library);
-
-    // JUCE's order: by family, regular styles first, then the file with the lowest face index.
-    std::sort (faces.begin(), faces.end(), [] (const KnownFace& a, const KnownFace& b) {
-        const auto key = [] (const KnownFace& f) {
-            return std::tuple<const juce::String&, int, const juce::String&, bool, bool, int, const juce::String&> (
-                f.family, styleRank (f.style), f.style, f.sansSerif, f.monospaced, f.index, f.file.getFullPathName());
-        };
-        return key (a) < key (b);
-    });
-
-    // Each kind's families in the faces' order, each once.
-    juce::StringArray sans, serif, monospaced;
-    std::set<std::pair<int, juce::String>> listed;
-
-    const auto list = [&listed] (juce::StringArray& names, int kind, const juce::String& family) {
-        if (listed.emplace (kind, family).second)
-            names.add (family);
-    };
-
-    for (const auto& face : faces)
+    // JUCE's own scan opens every font file, and takes the longer the more fonts a musician
+    // has; fontconfig's caches already hold every face of those folders, as FreeType names it.
+    if (source != Source::fontconfigCache || ! readFromFontconfig (folders, configured.caches))
     {
-        if (face.sansSerif)
-            list (sans, 0, face.family);
+        const FreeTypeLibrary freeType;
 
-        if (face.monospaced)
-            list (monospaced, 1, face.family);
+        if (freeType.library == nullptr)
+            return;
 
-        if (! (face.sansSerif || face.monospaced))
-            list (serif, 2, face.family);
+        for (const auto& folder : folders)
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, true))
+                if (isJucesKindOfFile (entry.getFile()))
+                    scan (entry.getFile(), freeType.library);
     }
 
+    // The one thing the caches lack is FreeType's fixed-width flag (fontconfig judges spacing
+    // by the glyphs' widths instead, and the two disagree now and then). It orders faces of the
+    // same family and style, and it picks the default serif and monospaced families: the flag
+    // is read from the files when one of those is first asked for. Until then the faces are in
+    // JUCE's order but for the flag: by family, regular styles first, then the file with the
+    // lowest face index.
+    std::sort (faces.begin(), faces.end(), inJucesOrder);
+
+    juce::StringArray sans;
+
+    for (const auto& face : faces)
+        if (face.sansSerif)
+            sans.addIfNotAlreadyThere (face.family);
+
     defaultSans = pickBest (sans, std::array { "Verdana", "Bitstream Vera Sans", "Luxi Sans", "Liberation Sans", "DejaVu Sans", "Sans" });
-    defaultSerif = pickBest (serif, std::array { "Bitstream Vera Serif", "Times", "Nimbus Roman", "Liberation Serif", "DejaVu Serif", "Serif" });
-    defaultMonospaced = pickBest (monospaced, std::array { "DejaVu Sans Mono", "Bitstream Vera Sans Mono", "Sans Mono", "Liberation Mono",
-                                                           "Courier", "DejaVu Mono", "Mono" });
+}
+
+bool FontFileScan::inJucesOrder (const KnownFace& a, const KnownFace& b)
+{
+    const auto key = [] (const KnownFace& f) {
+        return std::tuple<const juce::String&, int, const juce::String&, bool, bool, int, const juce::String&> (
+            f.family, styleRank (f.style), f.style, f.sansSerif, f.monospaced.value_or (false), f.index, f.file.getFullPathName());
+    };
+    return key (a) < key (b);
+}
+
+bool FontFileScan::readFromFontconfig (const juce::Array<juce::File>& folders, const juce::StringArray& caches)
+{
+    juce::StringArray paths;
+
+    for (const auto& folder : folders)
+        paths.add (folder.getFullPathName());
+
+    const auto listed = SystemFontMatcher::listFacesIn (paths, caches);
+
+    if (! listed.has_value())
+        return false;
+
+    // Variable fonts are read as JUCE reads them: fontconfig lists their named instances too,
+    // and names the font itself in its own way. They are few.
+    std::set<juce::String> variable, scannedVariable;
+
+    for (const auto& face : *listed)
+        if (face.variable)
+            variable.insert (face.face.file);
+
+    const FreeTypeLibrary freeType;
+
+    for (const auto& face : *listed)
+    {
+        const juce::File file (face.face.file);
+
+        if (! isJucesKindOfFile (file)
+            || ! std::any_of (folders.begin(), folders.end(), [&file] (const juce::File& folder) { return file.isAChildOf (folder); }))
+            continue;
+
+        if (variable.count (face.face.file) == 0)
+        {
+            if (face.outline)
+                faces.push_back ({ file, face.face.index, face.family, face.style, isSansSerifFamily (face.family), std::nullopt });
+        }
+        else if (scannedVariable.insert (face.face.file).second && freeType.library != nullptr)
+        {
+            scan (file, freeType.library);
+        }
+    }
+
+    return true;
 }
 
 void FontFileScan::scan (const juce::File& file, void* ftLibrary)
@@ -187,12 +267,54 @@ void FontFileScan::scan (const juce::File& file, void* ftLibrary)
         if ((face->face_flags & FT_FACE_FLAG_SCALABLE) != 0)
         {
             const juce::String family (face->family_name);
-            faces.push_back ({ file, (int) index, family, juce::String (face->style_name),
-                               (face->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0, isSansSerifFamily (family) });
+            faces.push_back ({ file, (int) index, family, juce::String (face->style_name), isSansSerifFamily (family),
+                               (face->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0 });
         }
 
         FT_Done_Face (face);
     }
+}
+
+void FontFileScan::readFixedWidthFlag (const KnownFace& face, void* ftLibrary)
+{
+    if (face.monospaced.has_value())
+        return;
+
+    FT_Face opened = nullptr;
+
+    if (ftLibrary == nullptr || FT_New_Face (static_cast<FT_Library> (ftLibrary), face.file.getFullPathName().toRawUTF8(), face.index, &opened) != 0)
+    {
+        face.monospaced = false;
+        return;
+    }
+
+    face.monospaced = (opened->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0;
+    FT_Done_Face (opened);
+}
+
+const FontFileScan::OtherDefaults& FontFileScan::otherDefaults() const
+{
+    std::call_once (otherDefaultsFound, [this] {
+        const std::lock_guard lock (flagsLock);
+        const FreeTypeLibrary freeType;
+        juce::StringArray serif, monospaced;
+
+        for (const auto& face : faces)
+        {
+            readFixedWidthFlag (face, freeType.library);
+
+            if (*face.monospaced)
+                monospaced.addIfNotAlreadyThere (face.family);
+            else if (! face.sansSerif)
+                serif.addIfNotAlreadyThere (face.family);
+        }
+
+        foundDefaults.serif = pickBest (serif, std::array { "Bitstream Vera Serif", "Times", "Nimbus Roman", "Liberation Serif", "DejaVu Serif", "Serif" });
+        foundDefaults.monospaced = pickBest (monospaced, std::array { "DejaVu Sans Mono", "Bitstream Vera Sans Mono", "Sans Mono", "Liberation Mono",
+                                                                      "Courier", "DejaVu Mono", "Mono" });
+    });
+
+    return foundDefaults;
 }
 
 juce::String FontFileScan::realFamilyName (const juce::String& family) const
@@ -201,10 +323,10 @@ juce::String FontFileScan::realFamilyName (const juce::String& family) const
         return defaultSans;
 
     if (family == juce::Font::getDefaultSerifFontName())
-        return defaultSerif;
+        return otherDefaults().serif;
 
     if (family == juce::Font::getDefaultMonospacedFontName())
-        return defaultMonospaced;
+        return otherDefaults().monospaced;
 
     return family;
 }
@@ -222,11 +344,37 @@ juce::StringArray FontFileScan::stylesOf (const juce::String& family) const
 
 const FontFileScan::KnownFace* FontFileScan::match (const juce::String& family, const juce::String& style) const
 {
-    for (const auto& face : faces)
-        if (face.family == family && (style.isEmpty() || face.style.equalsIgnoreCase (style)))
-            return &face;
+    const auto found = std::find_if (faces.begin(), faces.end(), [&] (const KnownFace& face) {
+        return face.family == family && (style.isEmpty() || face.style.equalsIgnoreCase (style));
+    });
 
-    return nullptr;
+    if (found == faces.end())
+        return nullptr;
+
+    // Faces of the same family and style follow one another; JUCE puts those it reads as fixed
+    // width last.
+    const auto namesakes = std::find_if (found, faces.end(), [&found] (const KnownFace& face) {
+        return face.family != found->family || face.style != found->style;
+    });
+
+    if (std::next (found) == namesakes)
+        return &*found;
+
+    const std::lock_guard lock (flagsLock);
+    const FreeTypeLibrary freeType;
+    const KnownFace* first = nullptr;
+
+    const auto key = [] (const KnownFace& f) { return std::tuple<bool, int, const juce::String&> (*f.monospaced, f.index, f.file.getFullPathName()); };
+
+    for (auto face = found; face != namesakes; ++face)
+    {
+        readFixedWidthFlag (*face, freeType.library);
+
+        if (first == nullptr || key (*face) < key (*first))
+            first = &*face;
+    }
+
+    return first;
 }
 
 std::optional<FontFileScan::Resolved> FontFileScan::resolve (const juce::String& family, const juce::String& style) const
@@ -247,6 +395,22 @@ std::optional<FontFileScan::Resolved> FontFileScan::resolve (const juce::String&
         return {};
 
     return Resolved { realFamily, realStyle, { found->file.getFullPathName(), found->index } };
+}
+
+juce::StringArray FontFileScan::describeFaces() const
+{
+    // Every face's flag is read by then, and they are put in JUCE's order with them.
+    otherDefaults();
+    const std::lock_guard lock (flagsLock);
+    auto ordered = faces;
+    std::sort (ordered.begin(), ordered.end(), inJucesOrder);
+    juce::StringArray lines;
+
+    for (const auto& face : ordered)
+        lines.add (face.family + " | " + face.style + " | " + face.file.getFullPathName() + " | " + juce::String (face.index)
+                   + (*face.monospaced ? " | monospaced" : ""));
+
+    return lines;
 }
 
 juce::StringArray FontFileScan::getFamilies() const

@@ -2,18 +2,19 @@
 
 #include "SystemFontMatcher.h"
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
 /**
-    The font faces JUCE 7's Linux typeface list holds, found as JUCE finds them (the folders
+    The font faces JUCE 7's Linux typeface list holds, as JUCE finds them (the folders
     fonts.conf names, the kinds of file JUCE reads, FreeType's names) and kept in JUCE's order,
     so that a font resolves to the very face JUCE would draw it with.
 
-    JUCE keeps its list and the files in it private. The plug-in's windows resolve their fonts
-    here instead of through JUCE, so the font folders are scanned once, and a face's file is
-    known without loading fontconfig's configuration, which is left for characters that need a
-    fallback.
+    JUCE keeps its list and the files in it private, and makes it by opening every font file.
+    The plug-in's windows resolve their fonts here instead, from fontconfig's cache, which knows
+    each face's file, index and names without opening one, so a window's first text costs the
+    same however many fonts are installed; only without fontconfig are the files read.
 */
 class FontFileScan
 {
@@ -26,8 +27,19 @@ public:
         SystemFontMatcher::Face face;
     };
 
-    /** The scan of this process, made on the first call. Thread-safe. */
+    /** Where the faces are read from: fontconfig's cache, or every font file, as JUCE reads them. */
+    enum class Source
+    {
+        fontconfigCache,
+        fontFiles
+    };
+
+    /** The scan of this process, made on the first call from fontconfig's cache (from the files
+        where fontconfig cannot be loaded). Thread-safe. */
     static const FontFileScan& get();
+
+    /** A scan of its own from one source, so that the two can be compared. */
+    explicit FontFileScan (Source source);
 
     /** What JUCE makes of a font's family and style: a default family name such as
         "<Sans-Serif>" becomes the installed family JUCE picks for it, a style the family lacks
@@ -38,6 +50,10 @@ public:
     /** Every family, sorted as juce::Font::findAllTypefaceNames lists them. */
     juce::StringArray getFamilies() const;
 
+    /** Every face in JUCE's order, a line each: its family, style, file, index and whether it
+        is monospaced. */
+    juce::StringArray describeFaces() const;
+
 private:
     struct KnownFace
     {
@@ -45,17 +61,30 @@ private:
         int index = 0;
         juce::String family;
         juce::String style;
-        bool monospaced = false;
         bool sansSerif = false;
+
+        /** FreeType's fixed-width flag, which fontconfig's cache lacks: read from the file
+            only where it decides something. */
+        mutable std::optional<bool> monospaced;
     };
 
-    FontFileScan();
+    struct OtherDefaults
+    {
+        juce::String serif, monospaced;
+    };
 
+    static bool inJucesOrder (const KnownFace& a, const KnownFace& b);
+    bool readFromFontconfig (const juce::Array<juce::File>& folders, const juce::StringArray& caches);
     void scan (const juce::File& file, void* library);
+    static void readFixedWidthFlag (const KnownFace& face, void* library);
+    const OtherDefaults& otherDefaults() const;
     juce::StringArray stylesOf (const juce::String& family) const;
     const KnownFace* match (const juce::String& family, const juce::String& style) const;
     juce::String realFamilyName (const juce::String& family) const;
 
     std::vector<KnownFace> faces;
-    juce::String defaultSans, defaultSerif, defaultMonospaced;
+    juce::String defaultSans;
+    mutable std::mutex flagsLock;
+    mutable std::once_flag otherDefaultsFound;
+    mutable OtherDefaults foundDefaults;
 };

@@ -280,3 +280,47 @@ juce::StringArray SystemFontMatcher::findAllFamilies()
     families.removeEmptyStrings();
     return families;
 }
+
+std::optional<std::vector<SystemFontMatcher::ListedFace>> SystemFontMatcher::listFacesIn (const juce::StringArray& fontFolders,
+                                                                                          const juce::StringArray& cacheFolders)
+{
+    if (! TextLibraries::available ({ TextLibraries::fontconfig }))
+        return {};
+
+    juce::XmlElement description ("fontconfig");
+
+    for (const auto& folder : fontFolders)
+        description.createNewChildElement ("dir")->addTextElement (folder);
+
+    for (const auto& folder : cacheFolders)
+        description.createNewChildElement ("cachedir")->addTextElement (folder);
+
+    const std::unique_ptr<FcConfig, void (*) (FcConfig*)> config (FcConfigCreate(), [] (FcConfig* c) {
+        if (c != nullptr)
+            FcConfigDestroy (c);
+    });
+
+    if (config == nullptr || ! FcConfigParseAndLoadFromMemory (config.get(), utf8 (description.toString()), FcFalse) || ! FcConfigBuildFonts (config.get()))
+        return {};
+
+    Pattern pattern (FcPatternCreate());
+    ObjectSet objects (objectSetOf ({ FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_OUTLINE, FC_VARIABLE }));
+    FontSet found (FcFontList (config.get(), pattern.get(), objects.get()));
+    std::vector<ListedFace> faces;
+
+    for (int i = 0; found != nullptr && i < found->nfont; ++i)
+    {
+        auto* font = found->fonts[i];
+        const auto face = faceOf (font);
+
+        if (! face.has_value())
+            continue;
+
+        FcBool outline = FcFalse, variable = FcFalse;
+        FcPatternGetBool (font, FC_OUTLINE, 0, &outline);
+        FcPatternGetBool (font, FC_VARIABLE, 0, &variable);
+        faces.push_back ({ *face, stringOf (font, FC_FAMILY), stringOf (font, FC_STYLE), outline != FcFalse, variable != FcFalse || face->index > 0xffff });
+    }
+
+    return faces;
+}

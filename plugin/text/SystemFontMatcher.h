@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
+#include <vector>
 
 /**
     Asks fontconfig, as GTK and Qt programs do, which installed font file draws a family or a
@@ -40,4 +41,20 @@ public:
 
     /** The families fontconfig knows, including those JUCE's own scan misses. */
     static juce::StringArray findAllFamilies();
+
+    /** A face as fontconfig's cache describes it: its first family and style name (those
+        FreeType gives), whether it is drawn from outlines (FreeType's "scalable") and whether
+        it is a variable font or one of its named instances. */
+    struct ListedFace
+    {
+        Face face;
+        juce::String family, style;
+        bool outline = false, variable = false;
+    };
+
+    /** Every face in `fontFolders`, read from the caches fontconfig keeps in `cacheFolders`
+        without opening a font file (a folder whose cache is missing or stale is read again);
+        nothing when fontconfig cannot be loaded. Only these folders are read, none of the
+        system's rules: far quicker than loading fontconfig's whole configuration. */
+    static std::optional<std::vector<ListedFace>> listFacesIn (const juce::StringArray& fontFolders, const juce::StringArray& cacheFolders);
 };
