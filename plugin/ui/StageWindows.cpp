@@ -16,15 +16,15 @@ JUCE_IMPLEMENT_SINGLETON (StageWindows)
 
 StageWindows::~StageWindows()
 {
+    // JUCE deletes what it keeps as it shuts down, after it has stopped its own message thread,
+    // on the thread that shuts it down: the timer and the windows go on that one.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating(); messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+        messageManager->setCurrentThreadAsMessageThread();
+
     stopTimer();
 
     if (placementToSave.has_value())
         placementToSave->save();
-
-    // JUCE deletes what it keeps as it shuts down, after it has stopped its own message thread,
-    // on the thread that shuts it down: the windows go on that one.
-    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating(); messageManager != nullptr && ! messageManager->isThisTheMessageThread())
-        messageManager->setCurrentThreadAsMessageThread();
 
     windows.clear();
     clearSingletonInstance();
