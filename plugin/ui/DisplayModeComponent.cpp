@@ -19,7 +19,7 @@ DisplayModeComponent::DisplayModeComponent (TamberlinAudioProcessor& p)
 
 DisplayModeComponent::~DisplayModeComponent()
 {
-    stopTimer();
+    ticker.stop();
 }
 
 void DisplayModeComponent::paint (juce::Graphics& g)
@@ -43,17 +43,12 @@ void DisplayModeComponent::visibilityChanged()
     if (isVisible())
     {
         refreshFromProcessor();
-        startTimer (33);
+        ticker.start();
     }
     else
     {
-        stopTimer();
+        ticker.stop();
     }
-}
-
-void DisplayModeComponent::timerCallback()
-{
-    refreshFromProcessor();
 }
 
 void DisplayModeComponent::updateFonts (const SettingsStore::Snapshot& settings)
@@ -61,8 +56,17 @@ void DisplayModeComponent::updateFonts (const SettingsStore::Snapshot& settings)
     const auto& family = settings.fontFamily;
     const auto colour = settings.fontColour;
     const auto currentHeight = (float) getHeight() * currentLineHeightRatio;
+
+    if (applied.any && applied.family == family && applied.height == currentHeight && applied.colour == colour
+        && applied.background == settings.displayBackgroundColour)
+        return;
+
+    applied = { family, currentHeight, colour, settings.displayBackgroundColour, true };
     currentLineLabel.setFont (juce::Font (family, currentHeight, juce::Font::bold));
     nextLineLabel.setFont (juce::Font (family, currentHeight * nextLineScale, juce::Font::plain));
+
+    // An opaque background hides the window beneath, which then need not be painted first.
+    setOpaque (settings.displayBackgroundColour.isOpaque());
 
     currentLineLabel.setColour (juce::Label::textColourId, colour);
     nextLineLabel.setColour (juce::Label::textColourId, colour.withAlpha ((juce::uint8) 0x99));

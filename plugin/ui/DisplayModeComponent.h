@@ -2,6 +2,7 @@
 
 #include "LyricLineLabel.h"
 #include "TamberlinAudioProcessor.h"
+#include "WindowTicker.h"
 
 /**
     The performance view: the line being sung, large, and the next line, smaller and dimmer.
@@ -9,8 +10,7 @@
     It follows the host's play head while it is visible, re-reading the processor every 33 ms,
     and keeps no state of its own.
 */
-class DisplayModeComponent : public juce::Component,
-                             private juce::Timer
+class DisplayModeComponent : public juce::Component
 {
 public:
     explicit DisplayModeComponent (TamberlinAudioProcessor&);
@@ -39,11 +39,20 @@ public:
     static Lines linesAt (const std::vector<LyricLine>& lines, double time);
 
 private:
-    void timerCallback() override;
-
     TamberlinAudioProcessor& audioProcessor;
     LyricLineLabel currentLineLabel;
     LyricLineLabel nextLineLabel;
+
+    /** What the labels were last given, so that a tick that changes nothing builds nothing. */
+    struct Applied
+    {
+        juce::String family;
+        float height = 0.0f;
+        juce::Colour colour, background;
+        bool any = false;
+    } applied;
+
+    WindowTicker ticker { *this, [this] { refreshFromProcessor(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayModeComponent)
 };

@@ -119,6 +119,7 @@ void StageView::show (const SettingsStore::Snapshot& settings, std::optional<dou
     if (textChanged)
         laidOut = false;
 
+    ++repaintsAsked;
     repaint();
 }
 

@@ -38,8 +38,10 @@ public:
     /** How many dots of a count-in show: 0 to 3. */
     int getCountInDots() const noexcept { return dots; }
 
-    /** How many times the lines have been laid out: a check that a tick did not. */
+    /** How many times the lines have been laid out, and a repaint asked for: a check that a
+        tick did neither. */
     int countLayouts() const noexcept { return layouts; }
+    int countRepaintsAsked() const noexcept { return repaintsAsked; }
 
     /** The largest height of `font`'s typeface at which `text` fits `area`: every row shown and
         no word broken inside, at most `largest`. */
@@ -54,7 +56,7 @@ private:
     float currentHeight = 0.0f, nextHeight = 0.0f;
     juce::Rectangle<int> currentArea, nextArea, dotsArea;
     int dots = 0;
-    int layouts = 0;
+    int layouts = 0, repaintsAsked = 0;
     bool laidOut = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageView)

@@ -1,6 +1,7 @@
 #include "TamberlinAudioProcessorEditor.h"
 
 #include "LrcConversion.h"
+#include "PointerPolling.h"
 #include "X11Desktop.h"
 
 TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProcessor& p)
@@ -10,6 +11,11 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
       displayModeComponent (p)
 {
     setLookAndFeel (&lookAndFeel);
+
+    // The window and the edit panel cover what is behind them, so that no one paints it first:
+    // a host's window around the plug-in's fills it too.
+    setOpaque (true);
+    editModeComponent.setOpaque (true);
 
     addAndMakeVisible (editModeComponent);
     addAndMakeVisible (displayModeComponent);
@@ -23,18 +29,23 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
     displayModeComponent.addMouseListener (this, true);
     editModeComponent.addMouseListener (this, true);
 
-    startTimer (ModeSwitch::tickMs);
+    ticker.start();
 }
 
 TamberlinAudioProcessorEditor::~TamberlinAudioProcessorEditor()
 {
-    stopTimer();
+    ticker.stop();
     editModeComponent.removeMouseListener (this);
     displayModeComponent.removeMouseListener (this);
     setLookAndFeel (nullptr);
 }
 
-void TamberlinAudioProcessorEditor::paint (juce::Graphics&) {}
+void TamberlinAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // Only where no panel covers the window: under the display, whose colour may let it through,
+    // black, as the hosts' windows around a plug-in's fill it.
+    g.fillAll (juce::Colours::black);
+}
 
 void TamberlinAudioProcessorEditor::resized()
 {
@@ -172,9 +183,10 @@ bool TamberlinAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return juce::AudioProcessorEditor::keyPressed (key);
 }
 
-void TamberlinAudioProcessorEditor::timerCallback()
+void TamberlinAudioProcessorEditor::tick()
 {
     ++ticks;
+    PointerPolling::stop();
     X11Desktop::deliverQueuedEvents();
     embeddingSizeNudge.tick (*this);
     clickFocus.tick();

@@ -9,18 +9,18 @@
 #include "ModeSwitch.h"
 #include "StageWindows.h"
 #include "TamberlinLookAndFeel.h"
+#include "WindowTicker.h"
 
 /**
     The plug-in window: the edit panel while the host is stopped, the performance view while it
     plays.
 
-    A 33 ms timer polls the transport and switches only after a changed wish has held for six
-    ticks. The same timer shows a state the host restored while the window is open. A right-click
+    A 33 ms tick polls the transport and switches only after a changed wish has held for six
+    ticks. The same tick shows a state the host restored while the window is open. A right-click
     on the display or the panel's header offers the stage window, which stays open when this
     window closes (StageWindows).
 */
-class TamberlinAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                      private juce::Timer
+class TamberlinAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit TamberlinAudioProcessorEditor (TamberlinAudioProcessor&);
@@ -32,7 +32,7 @@ public:
     EditModeComponent& getEditModeComponent() noexcept { return editModeComponent; }
     DisplayModeComponent& getDisplayModeComponent() noexcept { return displayModeComponent; }
 
-    /** How many times the window's timer has run: a check that nothing changed over some ticks
+    /** How many times the window has ticked: a check that nothing changed over some ticks
         can show that the ticks happened. */
     juce::uint32 countTicks() const noexcept { return ticks; }
 
@@ -71,7 +71,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:
-    void timerCallback() override;
+    void tick();
     bool hostWantsDisplay();
     StageWindow& openStageWindow();
 
@@ -85,6 +85,7 @@ private:
     EmbeddingSizeNudge embeddingSizeNudge;
     ClickFocus clickFocus { *this };
     juce::uint32 ticks = 0;
+    WindowTicker ticker { *this, [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)
 };

@@ -351,37 +351,23 @@ TEST (StageView, CountsInBeforeALineAfterAGapInItsPicture)
 TEST (StageView, ATickThatChangesNothingLaysNothingOutAndPaintsNothing)
 {
     const auto settings = settingsOf ("[00:01.00]before the break\n[00:20.00]after the break");
-
-    struct Counted : StageView
-    {
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            StageView::paint (g);
-        }
-
-        int paints = 0;
-    };
-
-    Counted view;
+    StageView view;
     view.setSize (1280, 720);
-    view.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    view.setVisible (true);
     view.show (settings, 17.5);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return view.paints > 0; }));
-    ASSERT_TRUE (tamberlin::test::runMessageLoopPastTimer (100));
+    (void) view.createComponentSnapshot (view.getLocalBounds());
     const auto layouts = view.countLayouts();
-    const auto paints = view.paints;
+    const auto repaints = view.countRepaintsAsked();
 
     // Within a second of the count-in nothing on screen changes.
     view.show (settings, 17.6);
     view.show (settings, 17.9);
-    ASSERT_TRUE (tamberlin::test::runMessageLoopPastTimer (100));
+    (void) view.createComponentSnapshot (view.getLocalBounds());
     EXPECT_EQ (view.countLayouts(), layouts);
-    EXPECT_EQ (view.paints, paints);
+    EXPECT_EQ (view.countRepaintsAsked(), repaints);
 
     view.show (settings, 18.2);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return view.paints > paints; })) << "a dot going out is drawn";
+    EXPECT_EQ (view.countRepaintsAsked(), repaints + 1) << "a dot going out is drawn";
+    (void) view.createComponentSnapshot (view.getLocalBounds());
     EXPECT_EQ (view.countLayouts(), layouts) << "without laying any text out";
 }
 
