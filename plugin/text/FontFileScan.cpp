@@ -76,9 +76,15 @@ FontFolders fontFolders()
     return folders;
 }
 
-bool isJucesKindOfFile (const juce::File& file)
+bool isJucesKindOfFile (const juce::String& path)
 {
-    return file.hasFileExtension ("ttf;pfb;pcf;otf");
+    const auto extension = path.fromLastOccurrenceOf (".", false, false);
+
+    for (const auto* kind : { "ttf", "pfb", "pcf", "otf" })
+        if (extension.equalsIgnoreCase (kind) && path.lastIndexOfChar ('/') < path.lastIndexOfChar ('.'))
+            return true;
+
+    return false;
 }
 
 bool isSansSerifFamily (const juce::String& family)
@@ -174,7 +180,7 @@ FontFileScan::FontFileScan (Source source)
 
         for (const auto& folder : folders)
             for (const auto& entry : juce::RangedDirectoryIterator (folder, true))
-                if (isJucesKindOfFile (entry.getFile()))
+                if (isJucesKindOfFile (entry.getFile().getFullPathName()))
                     scan (entry.getFile(), freeType.library);
     }
 
@@ -187,19 +193,26 @@ FontFileScan::FontFileScan (Source source)
     std::sort (faces.begin(), faces.end(), inJucesOrder);
 
     juce::StringArray sans;
+    std::set<juce::String> listed;
 
     for (const auto& face : faces)
-        if (face.sansSerif)
-            sans.addIfNotAlreadyThere (face.family);
+        if (face.sansSerif && listed.insert (face.family).second)
+            sans.add (face.family);
 
     defaultSans = pickBest (sans, std::array { "Verdana", "Bitstream Vera Sans", "Luxi Sans", "Liberation Sans", "DejaVu Sans", "Sans" });
+}
+
+FontFileScan::KnownFace FontFileScan::makeFace (const juce::File& file, int index, const juce::String& family, const juce::String& style,
+                                                std::optional<bool> monospaced)
+{
+    return { file, index, family, style, styleRank (style), isSansSerifFamily (family), monospaced };
 }
 
 bool FontFileScan::inJucesOrder (const KnownFace& a, const KnownFace& b)
 {
     const auto key = [] (const KnownFace& f) {
         return std::tuple<const juce::String&, int, const juce::String&, bool, bool, int, const juce::String&> (
-            f.family, styleRank (f.style), f.style, f.sansSerif, f.monospaced.value_or (false), f.index, f.file.getFullPathName());
+            f.family, f.styleRank, f.style, f.sansSerif, f.monospaced.value_or (false), f.index, f.file.getFullPathName());
     };
     return key (a) < key (b);
 }
@@ -226,22 +239,27 @@ bool FontFileScan::readFromFontconfig (const juce::Array<juce::File>& folders, c
 
     const FreeTypeLibrary freeType;
 
+    // fontconfig names each file by the folder it was found in.
+    juce::StringArray prefixes;
+
+    for (const auto& folder : folders)
+        prefixes.add (folder.getFullPathName().trimCharactersAtEnd ("/") + "/");
+
     for (const auto& face : *listed)
     {
-        const juce::File file (face.face.file);
+        const auto& path = face.face.file;
 
-        if (! isJucesKindOfFile (file)
-            || ! std::any_of (folders.begin(), folders.end(), [&file] (const juce::File& folder) { return file.isAChildOf (folder); }))
+        if (! isJucesKindOfFile (path) || ! std::any_of (prefixes.begin(), prefixes.end(), [&path] (const juce::String& prefix) { return path.startsWith (prefix); }))
             continue;
 
-        if (variable.count (face.face.file) == 0)
+        if (variable.count (path) == 0)
         {
             if (face.outline)
-                faces.push_back ({ file, face.face.index, face.family, face.style, isSansSerifFamily (face.family), std::nullopt });
+                faces.push_back (makeFace (juce::File (path), face.face.index, face.family, face.style, std::nullopt));
         }
-        else if (scannedVariable.insert (face.face.file).second && freeType.library != nullptr)
+        else if (scannedVariable.insert (path).second && freeType.library != nullptr)
         {
-            scan (file, freeType.library);
+            scan (juce::File (path), freeType.library);
         }
     }
 
@@ -266,9 +284,8 @@ void FontFileScan::scan (const juce::File& file, void* ftLibrary)
         // Names read as JUCE reads them, so that they compare equal to JUCE's.
         if ((face->face_flags & FT_FACE_FLAG_SCALABLE) != 0)
         {
-            const juce::String family (face->family_name);
-            faces.push_back ({ file, (int) index, family, juce::String (face->style_name), isSansSerifFamily (family),
-                               (face->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0 });
+            faces.push_back (makeFace (file, (int) index, juce::String (face->family_name), juce::String (face->style_name),
+                                       (face->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0));
         }
 
         FT_Done_Face (face);

@@ -61,6 +61,7 @@ private:
         int index = 0;
         juce::String family;
         juce::String style;
+        int styleRank = 0;
         bool sansSerif = false;
 
         /** FreeType's fixed-width flag, which fontconfig's cache lacks: read from the file
@@ -73,6 +74,8 @@ private:
         juce::String serif, monospaced;
     };
 
+    static KnownFace makeFace (const juce::File& file, int index, const juce::String& family, const juce::String& style,
+                               std::optional<bool> monospaced);
     static bool inJucesOrder (const KnownFace& a, const KnownFace& b);
     bool readFromFontconfig (const juce::Array<juce::File>& folders, const juce::StringArray& caches);
     void scan (const juce::File& file, void* library);

@@ -303,9 +303,8 @@ std::optional<std::vector<SystemFontMatcher::ListedFace>> SystemFontMatcher::lis
     if (config == nullptr || ! FcConfigParseAndLoadFromMemory (config.get(), utf8 (description.toString()), FcFalse) || ! FcConfigBuildFonts (config.get()))
         return {};
 
-    Pattern pattern (FcPatternCreate());
-    ObjectSet objects (objectSetOf ({ FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_OUTLINE, FC_VARIABLE }));
-    FontSet found (FcFontList (config.get(), pattern.get(), objects.get()));
+    // The configuration's own set, read in place: a list would copy every face's names.
+    auto* found = FcConfigGetFonts (config.get(), FcSetSystem);
     std::vector<ListedFace> faces;
 
     for (int i = 0; found != nullptr && i < found->nfont; ++i)

@@ -23,6 +23,7 @@ TAMBERLIN_TEXT_FUNCTION (fontconfig, FcBool, FcCharSetHasChar, (const FcCharSet*
 TAMBERLIN_TEXT_FUNCTION (fontconfig, FcBool, FcCharSetMerge, (FcCharSet * a, const FcCharSet* b, FcBool* changed), (a, b, changed))
 TAMBERLIN_TEXT_FUNCTION (fontconfig, FcBool, FcConfigBuildFonts, (FcConfig * config), (config))
 TAMBERLIN_TEXT_FUNCTION (fontconfig, FcConfig*, FcConfigCreate, (), ())
+TAMBERLIN_TEXT_FUNCTION (fontconfig, FcFontSet*, FcConfigGetFonts, (FcConfig * config, FcSetName set), (config, set))
 TAMBERLIN_TEXT_FUNCTION (fontconfig, void, FcConfigDestroy, (FcConfig * config), (config))
 TAMBERLIN_TEXT_FUNCTION (fontconfig, FcBool, FcConfigParseAndLoadFromMemory, (FcConfig * config, const FcChar8* buffer, FcBool complain), (config, buffer, complain))
 TAMBERLIN_TEXT_FUNCTION (fontconfig, FcBool, FcConfigSubstitute, (FcConfig * config, FcPattern* p, FcMatchKind kind), (config, p, kind))
