@@ -2,7 +2,8 @@
 
 namespace
 {
-// The window of JUCE's own plug-in template, at the size Tamberlin's opens with.
+// The window of JUCE's own plug-in template, at the size Tamberlin's opens with; built without
+// its line of text (EMPTY_PLUGIN_DRAWS_TEXT 0), a window that paints nothing.
 class EmptyEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -12,6 +13,7 @@ public:
         setSize (820, 670);
     }
 
+#if EMPTY_PLUGIN_DRAWS_TEXT
     void paint (juce::Graphics& g) override
     {
         g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
@@ -19,6 +21,10 @@ public:
         g.setFont (15.0f);
         g.drawFittedText ("Hello World!", getLocalBounds(), juce::Justification::centred, 1);
     }
+#else
+    void paint (juce::Graphics&) override
+    {}
+#endif
 };
 
 class EmptyProcessor : public juce::AudioProcessor

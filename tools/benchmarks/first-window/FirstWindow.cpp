@@ -1,9 +1,16 @@
 // Measures a plug-in's first window in a fresh process, as a host opens it: from the process's
 // start to main, loading the module, the first instance, and from creating the editor to its
-// first complete paint, with the resident memory each step adds. One run per process:
-//   tamberlin-first-window BUNDLE.vst3
+// first complete paint, with the resident memory each step adds. Then, with --idle, the
+// processor time the whole process takes over some seconds with the window open while the host
+// plays a song; with --instances, the memory of that many instances without windows and with
+// them. One run per process:
+//   tamberlin-first-window BUNDLE.vst3 [--idle SECONDS | --instances COUNT]
+#include "FakePlayHead.h"
+#include "HostState.h"
 #include "MessageLoop.h"
 #include "PluginBundle.h"
+
+#include <sys/resource.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,6 +20,12 @@
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
+
+namespace juce
+{
+// JUCE's own step of its Linux message loop (juce_linux_Messaging.cpp).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -81,16 +94,146 @@ std::optional<size_t> frameOf (Display* display, ::Window window)
     XDestroyImage (image);
     return hash;
 }
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+/** A host playing: blocks of 512 frames at 48 kHz on an audio thread of its own, as fast as
+    they would come, with the play head moving on. */
+class Playing : private juce::Thread
+{
+public:
+    explicit Playing (juce::AudioPluginInstance& p)
+        : juce::Thread ("host audio"),
+          plugin (p)
+    {
+        plugin.setPlayHead (&playHead);
+        plugin.prepareToPlay (48000.0, 512);
+        startThread (Priority::high);
+    }
+
+    ~Playing() override
+    {
+        stopThread (-1);
+        plugin.releaseResources();
+        plugin.setPlayHead (nullptr);
+    }
+
+private:
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        auto seconds = 0.0;
+
+        while (! threadShouldExit())
+        {
+            playHead.set (true, seconds);
+            buffer.clear();
+            plugin.processBlock (buffer, midi);
+            seconds += 512.0 / 48000.0;
+            wait (10);
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    tamberlin::test::FakePlayHead playHead { true, 0.0 };
+};
+
+/** A song with a line every few seconds, as the demo songs have. */
+juce::MemoryBlock songState()
+{
+    juce::String song ("[ti:Lantern Road]\n");
+
+    for (int line = 0; line < 40; ++line)
+        song << juce::String::formatted ("[%02d:%02d.00]", line * 3 / 60, line * 3 % 60) << "Count us in, the road is dark and long " << line << "\n";
+
+    return HostState::makeLyricsBlock (song);
+}
+
+/** Ends a message loop after a while, waking it no more often than a host's own loop would. */
+struct Alarm : private juce::Timer
+{
+    explicit Alarm (int ms) { startTimer (ms); }
+
+    bool rang = false;
+
+private:
+    void timerCallback() override
+    {
+        rang = true;
+        stopTimer();
+    }
+};
+
+/** Runs the message loop for a while, as a host's does. */
+void runFor (int ms)
+{
+    for (Alarm alarm (ms); ! alarm.rang;)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, int count)
+{
+    juce::String error;
+    const auto before = residentMegabytes();
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+
+    for (int i = 0; i < count; ++i)
+    {
+        instances.push_back (bundle.load (48000.0, 512, error));
+
+        if (instances.back() == nullptr)
+        {
+            std::cerr << error << "\n";
+            return 1;
+        }
+
+        HostState::writePluginBlock (*instances.back(), songState());
+    }
+
+    runFor (500);
+    const auto withoutWindows = residentMegabytes();
+    std::vector<std::unique_ptr<juce::Component>> windows;
+    std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
+
+    for (auto& instance : instances)
+    {
+        auto& window = *windows.emplace_back (std::make_unique<juce::Component>());
+        auto& editor = *editors.emplace_back (instance->createEditorIfNeeded());
+        window.setOpaque (true);
+        window.setSize (editor.getWidth(), editor.getHeight());
+        window.addAndMakeVisible (editor);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+    }
+
+    runFor (3000);
+    const auto withWindows = residentMegabytes();
+    std::cout << name << "  " << count << " instances: rss +" << juce::String ((withoutWindows - before).total, 2) << " MB without windows, +"
+              << juce::String ((withWindows - before).total, 2) << " MB with them" << std::endl;
+
+    editors.clear();
+    windows.clear();
+    instances.clear();
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
     const auto atMain = bootClockMs();
     const auto startupMs = atMain - processStartMs();
+    const juce::StringArray arguments (argv + 1, argc - 1);
+    const auto mode = arguments[1];
 
-    if (argc != 2)
+    if (arguments.size() != 1 && ! (arguments.size() == 3 && (mode == "--idle" || mode == "--instances")))
     {
-        std::cerr << "usage: tamberlin-first-window BUNDLE.vst3\n";
+        std::cerr << "usage: tamberlin-first-window BUNDLE.vst3 [--idle SECONDS | --instances COUNT]\n";
         return 2;
     }
 
@@ -99,8 +242,21 @@ int main (int argc, char* argv[])
     juce::ScopedJuceInitialiser_GUI gui;
 
     const PluginBundle bundle { juce::File (juce::String (argv[1])) };
+    const auto name = juce::File (juce::String (argv[1])).getFileNameWithoutExtension();
     juce::String error;
     dropFromPageCache (juce::File (juce::String (argv[1])));
+
+    if (mode == "--instances")
+    {
+        if (! bundle.describe (error))
+        {
+            std::cerr << error << "\n";
+            return 1;
+        }
+
+        return instancesMeasurement (bundle, name, arguments[2].getIntValue());
+    }
+
     const auto beforeLoad = bootClockMs();
     const auto memoryBefore = residentMegabytes();
 
@@ -128,6 +284,7 @@ int main (int argc, char* argv[])
 
     const auto beforeEditor = bootClockMs();
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    const auto editorMade = bootClockMs();
     window.setSize (editor->getWidth(), editor->getHeight());
     window.addAndMakeVisible (*editor);
     window.setVisible (true);
@@ -166,14 +323,31 @@ int main (int argc, char* argv[])
 
     const auto firstPaint = frames.back().first;
 
-    std::cout << juce::File (juce::String (argv[1])).getFileNameWithoutExtension()
+    std::cout << name
               << "  start " << juce::String (startupMs, 1) << " ms"
               << "  load " << juce::String (loaded - beforeLoad, 1) << " ms"
               << "  instance " << juce::String (instantiated - loaded, 1) << " ms"
               << "  editor to first paint " << juce::String (firstPaint - beforeEditor, 1) << " ms"
+              << " (editor made in " << juce::String (editorMade - beforeEditor, 1) << " ms)"
               << "  rss: instance +" << juce::String ((memoryInstance - memoryBefore).total, 2) << " MB"
               << " (files +" << juce::String ((memoryInstance - memoryBefore).files, 2) << ")"
               << ", window +" << juce::String ((memoryWindow - memoryInstance).total, 2) << " MB" << std::endl;
+
+    if (mode == "--idle")
+    {
+        // A song, and the host playing it: the window follows, as it would in a session.
+        HostState::writePluginBlock (*instance, songState());
+        Playing playing (*instance);
+        runFor (1000);
+
+        const auto cpuBefore = processCpuSeconds();
+        const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+        runFor (juce::roundToInt (arguments[2].getDoubleValue() * 1000.0));
+        const auto cpu = processCpuSeconds() - cpuBefore;
+        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
+        std::cout << name << "  idle, window open, playing: " << juce::String (100.0 * cpu / wall, 2) << " % of a core over "
+                  << juce::String (wall, 1) << " s" << std::endl;
+    }
 
     editor.reset();
     instance.reset();
