@@ -16,8 +16,35 @@ JUCE_IMPLEMENT_SINGLETON (StageWindows)
 
 StageWindows::~StageWindows()
 {
+    dropHandover();
+    closeAll();
+    clearSingletonInstance();
+}
+
+StageWindows::ShutdownHandover::~ShutdownHandover()
+{
+    if (owner != nullptr)
+    {
+        owner->handover = nullptr;
+        owner->closeAll();
+    }
+}
+
+void StageWindows::dropHandover()
+{
+    if (handover != nullptr)
+    {
+        handover->owner = nullptr;
+        delete handover;
+        handover = nullptr;
+    }
+}
+
+void StageWindows::closeAll()
+{
     // JUCE deletes what it keeps as it shuts down, after it has stopped its own message thread,
-    // on the thread that shuts it down: the timer and the windows go on that one.
+    // on the thread that shuts it down: the timer and the windows go on that one, and so does
+    // what JUCE deletes after them.
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating(); messageManager != nullptr && ! messageManager->isThisTheMessageThread())
         messageManager->setCurrentThreadAsMessageThread();
 
@@ -26,8 +53,8 @@ StageWindows::~StageWindows()
     if (placementToSave.has_value())
         placementToSave->save();
 
+    placementToSave.reset();
     windows.clear();
-    clearSingletonInstance();
 }
 
 StageWindow* StageWindows::find (const ProcessorLink& link) const
@@ -79,6 +106,9 @@ StageWindow& StageWindows::open (const std::shared_ptr<ProcessorLink>& link, juc
     opened.openAt (bounds, takeFocus);
     opened.setStageFullScreen (fullScreen);
     opened.onPlacementChanged = [this, &opened] { remember (opened); };
+
+    dropHandover();
+    handover = new ShutdownHandover (*this);
 
     if (! isTimerRunning())
         startTimer (refreshMs);

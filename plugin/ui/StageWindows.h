@@ -37,10 +37,27 @@ public:
     JUCE_DECLARE_SINGLETON_SINGLETHREADED (StageWindows, false)
 
 private:
+    /** Made anew after each window opens, so that JUCE, which deletes what it keeps in the
+        reverse order it made it, deletes this before what it made for the window (the keeper of
+        top-level windows, whose timer runs while one is open): the windows close first. */
+    struct ShutdownHandover : private juce::DeletedAtShutdown
+    {
+        explicit ShutdownHandover (StageWindows& w)
+            : owner (&w)
+        {}
+        ~ShutdownHandover() override;
+
+        /** Null once a newer one has taken over, or the windows went first. */
+        StageWindows* owner;
+    };
+
     void timerCallback() override;
     void remember (const StageWindow& window);
+    void closeAll();
+    void dropHandover();
 
     std::vector<std::unique_ptr<StageWindow>> windows;
+    ShutdownHandover* handover = nullptr;
     std::optional<StagePlacement> placementToSave;
     juce::uint32 placementChangedMs = 0;
 };
