@@ -103,7 +103,9 @@ void StageView::show (const SettingsStore::Snapshot& settings, std::optional<dou
         shown = DisplayModeComponent::linesAt (lines, lines.front().time);
     }
 
-    const auto textChanged = shown.current != currentText || shown.next != nextText || settings.fontFamily != family;
+    // JUCE takes a font without a family name for a mistake; the display's default is meant.
+    const auto wantedFamily = settings.fontFamily.isNotEmpty() ? settings.fontFamily : juce::Font::getDefaultSansSerifFontName();
+    const auto textChanged = shown.current != currentText || shown.next != nextText || wantedFamily != family;
     const auto looksChanged = settings.fontColour != colour || settings.displayBackgroundColour != background || newDots != dots;
 
     if (! textChanged && ! looksChanged)
@@ -111,7 +113,7 @@ void StageView::show (const SettingsStore::Snapshot& settings, std::optional<dou
 
     currentText = shown.current;
     nextText = shown.next;
-    family = settings.fontFamily;
+    family = wantedFamily;
     colour = settings.fontColour;
     background = settings.displayBackgroundColour;
     dots = newDots;

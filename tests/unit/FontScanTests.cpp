@@ -94,9 +94,9 @@ TEST (FontScan, AWindowsLifeOpensOnlyTheFontFilesItDrawsWith)
 
     // The default font; a family of its own file; a family in a font collection, which JUCE's
     // own list lacks.
-    for (const auto* family : { "", "DejaVu Serif", "WenQuanYi Micro Hei" })
+    for (const auto& family : { juce::Font::getDefaultSansSerifFontName(), juce::String ("DejaVu Serif"), juce::String ("WenQuanYi Micro Hei") })
     {
-        SCOPED_TRACE (family);
+        SCOPED_TRACE (family.toStdString());
 
         // Each from the start in a process of its own, where no text has been drawn.
         EXPECT_EXIT (

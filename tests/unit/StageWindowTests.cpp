@@ -292,7 +292,8 @@ TEST (StageView, DrawsTheCurrentLineAsLargeAsTheWindowAllowsWrappedWhole)
 
             // Wrapped whole: laid out again at the size fitted, no row is cut short.
             TextLine fitted;
-            fitted.layOut (line, juce::Font ({}, view.getCurrentLineHeight(), juce::Font::bold), view.getLocalBounds().withHeight (size.y * 7 / 10));
+            fitted.layOut (line, juce::Font (juce::Font::getDefaultSansSerifFontName(), view.getCurrentLineHeight(), juce::Font::bold),
+                           view.getLocalBounds().withHeight (size.y * 7 / 10));
             EXPECT_FALSE (fitted.isCutShort());
 
             const auto rows = inkRows (image, 0, size.y * 7 / 10, isInk);
