@@ -129,10 +129,21 @@ std::optional<juce::String> LegacyEncoding::decodeAs (const juce::String& encodi
     if (! converted)
         return {};
 
-    auto text = juce::String::fromUTF8 (out.data(), (int) (written - out.data()));
+    // glibc's iconv takes "UTF-8" with characters beyond Unicode's last (F5 to F7 lead bytes)
+    // for valid, which JUCE keeps as bytes no XML state reads back: such text does not decode.
+    const auto length = (int) (written - out.data());
+
+    if (! juce::CharPointer_UTF8::isValidString (out.data(), length))
+        return {};
+
+    auto text = juce::String::fromUTF8 (out.data(), length);
 
     if (hasC1Controls (text))
         return {};
+
+    // A mark at the start says what the encoding is, and is no part of the lyrics.
+    if (text[0] == 0xfeff)
+        text = text.substring (1);
 
     return text;
 }

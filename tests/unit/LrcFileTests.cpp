@@ -854,6 +854,9 @@ TEST_F (LrcFiles, AFileInAnEncodingThatCannotBeReadSaysWhichWasTriedAndChangesNo
         { bytes ("[ti:Caf\xe9]\n[00:01.00]Cr\xe8me br\xfbl\xe9\x65 \x81 et caf\xe9\n"), "it looks like WINDOWS-1252 text, but does not decode as WINDOWS-1252." },
         // UTF-8 with a stray byte.
         { bytes ("[00:01.00]\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe6\xad\x8c\xe8\xa9\x9e \xff\n"), "it looks like UTF-8 text, but does not decode as UTF-8." },
+        // Marked UTF-8 with a character beyond Unicode's last, which iconv lets through: the
+        // text would be lost from the project the next time it is saved.
+        { bytes ("\xef\xbb\xbf[ti:Lantern Road]\n[00:01.00]\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf6\xa4\x9e\x93\n"), "it looks like UTF-8 text, but does not decode as UTF-8." },
     };
 
     for (const auto& [content, said] : cases)
