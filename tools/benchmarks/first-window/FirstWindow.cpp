@@ -2,9 +2,9 @@
 // start to main, loading the module, the first instance, and from creating the editor to its
 // first complete paint, with the resident memory each step adds. Then, with --idle, the
 // processor time the whole process takes over some seconds with the window open while the host
-// plays a song; with --instances, the memory of that many instances without windows and with
-// them. One run per process:
-//   tamberlin-first-window BUNDLE.vst3 [--idle SECONDS | --instances COUNT]
+// plays a song; with --instances, the memory of that many instances, each given a song, without
+// windows and with them (--empty-instances: without songs). One run per process:
+//   tamberlin-first-window BUNDLE.vst3 [--idle SECONDS | --instances COUNT | --empty-instances COUNT]
 #include "FakePlayHead.h"
 #include "HostState.h"
 #include "MessageLoop.h"
@@ -177,7 +177,7 @@ void runFor (int ms)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, int count)
+int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, int count, bool withSongs)
 {
     juce::String error;
     const auto before = residentMegabytes();
@@ -193,7 +193,8 @@ int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, 
             return 1;
         }
 
-        HostState::writePluginBlock (*instances.back(), songState());
+        if (withSongs)
+            HostState::writePluginBlock (*instances.back(), songState());
     }
 
     runFor (500);
@@ -214,7 +215,7 @@ int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, 
 
     runFor (3000);
     const auto withWindows = residentMegabytes();
-    std::cout << name << "  " << count << " instances: rss +" << juce::String ((withoutWindows - before).total, 2) << " MB without windows, +"
+    std::cout << name << "  " << count << (withSongs ? " instances with a song each" : " instances without songs") << ": rss +" << juce::String ((withoutWindows - before).total, 2) << " MB without windows, +"
               << juce::String ((withWindows - before).total, 2) << " MB with them" << std::endl;
 
     editors.clear();
@@ -231,9 +232,9 @@ int main (int argc, char* argv[])
     const juce::StringArray arguments (argv + 1, argc - 1);
     const auto mode = arguments[1];
 
-    if (arguments.size() != 1 && ! (arguments.size() == 3 && (mode == "--idle" || mode == "--instances")))
+    if (arguments.size() != 1 && ! (arguments.size() == 3 && (mode == "--idle" || mode == "--instances" || mode == "--empty-instances")))
     {
-        std::cerr << "usage: tamberlin-first-window BUNDLE.vst3 [--idle SECONDS | --instances COUNT]\n";
+        std::cerr << "usage: tamberlin-first-window BUNDLE.vst3 [--idle SECONDS | --instances COUNT | --empty-instances COUNT]\n";
         return 2;
     }
 
@@ -246,7 +247,7 @@ int main (int argc, char* argv[])
     juce::String error;
     dropFromPageCache (juce::File (juce::String (argv[1])));
 
-    if (mode == "--instances")
+    if (mode == "--instances" || mode == "--empty-instances")
     {
         if (! bundle.describe (error))
         {
@@ -254,7 +255,7 @@ int main (int argc, char* argv[])
             return 1;
         }
 
-        return instancesMeasurement (bundle, name, arguments[2].getIntValue());
+        return instancesMeasurement (bundle, name, arguments[2].getIntValue(), mode == "--instances");
     }
 
     const auto beforeLoad = bootClockMs();

@@ -5,7 +5,8 @@
 #     plug-in template (one line of text), with the fonts installed and with many more (copies
 #     of the installed fonts in a home folder of the runs' own, cached as a desktop caches them);
 #   - the processor time with the window open while the host plays, against the template's;
-#   - the memory of 16 instances, without and with their windows, against 16 of each anchor's.
+#   - the memory of 16 instances, without and with their windows, against 16 of each anchor's,
+#     each given a song (which the anchors throw away and Tamberlin keeps), and without songs.
 # Builds what it measures in build/ (Release, benchmarks on).
 #   bash tools/benchmarks/first-window/compare.sh [ROUNDS] [IDLE_SECONDS] [FONT_COPIES]
 set -euo pipefail
@@ -54,19 +55,35 @@ alternate() {
     done
 }
 
-# The median of the number that follows a label in each of a measurement's lines.
-median() {
+# The numbers that follow a label in a measurement's lines, one a line, in the order of the runs.
+values() {
     local measurement=$1 name=$2 label=$3
-    sed -n "s/.*$label\([0-9.]*\).*/\1/p" "$results/$measurement.$name" | sort -g | awk '
-        { v[NR] = $1 }
-        END { if (NR == 0) { print "nan"; exit } print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+    sed -n "s/.*$label\([0-9.]*\).*/\1/p" "$results/$measurement.$name"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+median_of() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print "nan"; exit } print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# The median of a measurement's figures, with their range.
+median() {
+    local m
+    m=$(values "$@" | median_of)
+    echo "$m ($(values "$@" | sort -g | head -n 1) to $(values "$@" | sort -g | tail -n 1))"
+}
+
+# The median of the ratios of two plug-ins' figures run by run: each round runs both, so a round
+# compares them under the same load.
+ratio() {
+    local measurement=$1 a=$2 b=$3 label=$4
+    paste <(values "$measurement" "$a" "$label") <(values "$measurement" "$b" "$label") | awk '{ printf "%.4f\n", $1 / $2 }' | median_of |
+        awk '{ printf "%.2f", $1 }'
+}
 
 alternate paint "" "$tamberlin" "$blank" "$template"
 alternate idle "--idle $idle_seconds" "$tamberlin" "$template"
 alternate instances "--instances 16" "$tamberlin" "$blank" "$template"
+alternate empty "--empty-instances 16" "$tamberlin" "$blank" "$template"
 
 # Many more fonts: copies of the installed ones in the runs' own home folder, which JUCE's font
 # list and fontconfig both read (~/.fonts), cached once as a desktop's fontconfig would.
@@ -87,28 +104,23 @@ more_font_files=$(find /usr/share/fonts "$home/.fonts" -type f \( -name '*.ttf' 
 )
 
 echo
-echo "The first window, editor to first complete paint (medians of $rounds fresh processes each):"
-t=$(median paint Tamberlin "first paint ")
-b=$(median paint BlankPlugin "first paint ")
-e=$(median paint EmptyPlugin "first paint ")
-echo "  $font_files font files: Tamberlin $t ms, blank window $b ms, JUCE's template $e ms; Tamberlin / blank $(ratio "$t" "$b")"
-tm=$(median morefonts Tamberlin "first paint ")
-em=$(median morefonts EmptyPlugin "first paint ")
-echo "  $more_font_files font files: Tamberlin $tm ms ($(ratio "$tm" "$t") x its figure above), JUCE's template $em ms ($(ratio "$em" "$e") x); Tamberlin / blank $(ratio "$tm" "$b")"
+echo "The first window, editor to first complete paint, ms (medians of $rounds fresh processes each, ranges in brackets):"
+echo "  $font_files font files: Tamberlin $(median paint Tamberlin "first paint "), blank window $(median paint BlankPlugin "first paint "), JUCE's template $(median paint EmptyPlugin "first paint ")"
+echo "    Tamberlin / blank window $(ratio paint Tamberlin BlankPlugin "first paint "), JUCE's template / blank window $(ratio paint EmptyPlugin BlankPlugin "first paint ")"
+echo "  $more_font_files font files: Tamberlin $(median morefonts Tamberlin "first paint "), JUCE's template $(median morefonts EmptyPlugin "first paint ")"
+echo "    Tamberlin / JUCE's template $(ratio morefonts Tamberlin EmptyPlugin "first paint ") (with $font_files font files: $(ratio paint Tamberlin EmptyPlugin "first paint "))"
 
-echo "Memory of the module and the first instance: Tamberlin +$(median paint Tamberlin "instance +") MB," \
-    "blank +$(median paint BlankPlugin "instance +") MB, template +$(median paint EmptyPlugin "instance +") MB"
+echo "Memory of the module and the first instance, MB: Tamberlin +$(median paint Tamberlin "instance +"), blank +$(median paint BlankPlugin "instance +"), template +$(median paint EmptyPlugin "instance +")"
 
-echo "Idle, the window open while the host plays, the whole process over $idle_seconds s:"
-ti=$(median idle Tamberlin "playing: ")
-ei=$(median idle EmptyPlugin "playing: ")
-echo "  Tamberlin $ti % of a core, JUCE's template $ei %; Tamberlin / template $(ratio "$ti" "$ei")"
+echo "Idle, the window open while the host plays, the whole process over $idle_seconds s, % of a core:"
+echo "  Tamberlin $(median idle Tamberlin "playing: "), JUCE's template $(median idle EmptyPlugin "playing: "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "playing: ")"
 
-echo "Memory of 16 instances, without windows and with them:"
-tw=$(median instances Tamberlin "rss +")
-tww=$(median instances Tamberlin "without windows, +")
-for anchor in BlankPlugin EmptyPlugin; do
-    aw=$(median instances "$anchor" "rss +")
-    aww=$(median instances "$anchor" "without windows, +")
-    echo "  Tamberlin +$tw MB and +$tww MB; $anchor +$aw MB and +$aww MB; Tamberlin / $anchor $(ratio "$tw" "$aw") and $(ratio "$tww" "$aww")"
+for measurement in instances empty; do
+    [ "$measurement" = instances ] && echo "Memory of 16 instances each given a song, MB, without windows; with them:"
+    [ "$measurement" = empty ] && echo "Memory of 16 instances without songs, MB, without windows; with them:"
+    echo "  Tamberlin +$(median "$measurement" Tamberlin "rss +"); +$(median "$measurement" Tamberlin "without windows, +")"
+    for anchor in BlankPlugin EmptyPlugin; do
+        echo "  $anchor +$(median "$measurement" "$anchor" "rss +"); +$(median "$measurement" "$anchor" "without windows, +")" \
+            "  Tamberlin / $anchor $(ratio "$measurement" Tamberlin "$anchor" "rss +"); $(ratio "$measurement" Tamberlin "$anchor" "without windows, +")"
+    done
 done
