@@ -1,5 +1,7 @@
 #include "MessageLoop.h"
 
+#include <sys/resource.h>
+
 namespace juce
 {
 // JUCE's own step of its Linux message loop (juce_linux_Messaging.cpp), which its plug-in
@@ -59,5 +61,31 @@ bool runMessageLoopPastTimer (int ms)
     auto fired = std::make_shared<bool> (false);
     juce::Timer::callAfterDelay (ms, [fired] { *fired = true; });
     return runMessageLoopUntil ([fired] { return *fired; }, ms + 10000);
+}
+void runMessageLoopQuietlyFor (int ms)
+{
+    struct Alarm : private juce::Timer
+    {
+        explicit Alarm (int delay) { startTimer (delay); }
+
+        bool rang = false;
+
+    private:
+        void timerCallback() override
+        {
+            rang = true;
+            stopTimer();
+        }
+    };
+
+    for (Alarm alarm (ms); ! alarm.rang;)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 } // namespace tamberlin::test

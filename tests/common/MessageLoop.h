@@ -18,4 +18,11 @@ bool deliverPendingMessages();
     due before it. For checking that a delayed action did not happen, or for keeping windows open
     while their own timers run. */
 bool runMessageLoopPastTimer (int ms);
+
+/** Delivers messages for `ms`, waking only for them: unlike the waits above, which wake every
+    few milliseconds, it adds nothing to the processor time of a process measured idling. */
+void runMessageLoopQuietlyFor (int ms);
+
+/** The processor time this process has taken, all its threads, in seconds. */
+double processCpuSeconds();
 } // namespace tamberlin::test

@@ -4,15 +4,9 @@
 #include "StageWindows.h"
 #include "TamberlinAudioProcessorEditor.h"
 
+#include "MessageLoop.h"
+
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
-namespace juce
-{
-// JUCE's own step of its Linux message loop (juce_linux_Messaging.cpp).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -113,29 +107,6 @@ void stageTick (benchmark::State& state)
 
 BENCHMARK (stageTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-/** Ends a message loop after a while. The tests' message-loop helpers wake every few
-    milliseconds, which would count here as the windows' idle work. */
-struct Alarm : private juce::Timer
-{
-    explicit Alarm (int ms) { startTimer (ms); }
-
-    bool rang = false;
-
-private:
-    void timerCallback() override
-    {
-        rang = true;
-        stopTimer();
-    }
-};
-
 // The plug-in window on the desktop for five seconds while the host stands still, alone or with
 // the stage window beside it: the processor time the whole process takes, as a share of one core.
 // Needs an X display.
@@ -161,16 +132,12 @@ void idleWindows (benchmark::State& state)
             editor->showStageWindow (false);
 
         // Settle: the windows' first paints are not idling.
-        for (Alarm settle (1000); ! settle.rang;)
-            juce::dispatchNextMessageOnSystemQueue (false);
+        tamberlin::test::runMessageLoopQuietlyFor (1000);
 
-        const auto cpuBefore = processCpuSeconds();
+        const auto cpuBefore = tamberlin::test::processCpuSeconds();
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-
-        for (Alarm alarm (5000); ! alarm.rang;)
-            juce::dispatchNextMessageOnSystemQueue (false);
-
-        const auto cpu = processCpuSeconds() - cpuBefore;
+        tamberlin::test::runMessageLoopQuietlyFor (5000);
+        const auto cpu = tamberlin::test::processCpuSeconds() - cpuBefore;
         const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
         state.SetIterationTime (wall);
         state.counters["CPU % of a core"] = 100.0 * cpu / wall;

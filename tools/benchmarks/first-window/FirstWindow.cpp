@@ -10,8 +10,6 @@
 #include "MessageLoop.h"
 #include "PluginBundle.h"
 
-#include <sys/resource.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -20,12 +18,6 @@
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
-
-namespace juce
-{
-// JUCE's own step of its Linux message loop (juce_linux_Messaging.cpp).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -95,13 +87,6 @@ std::optional<size_t> frameOf (Display* display, ::Window window)
     return hash;
 }
 
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec + (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 /** A host playing: blocks of 512 frames at 48 kHz on an audio thread of its own, as fast as
     they would come, with the play head moving on. */
 class Playing : private juce::Thread
@@ -155,26 +140,10 @@ juce::MemoryBlock songState()
     return HostState::makeLyricsBlock (song);
 }
 
-/** Ends a message loop after a while, waking it no more often than a host's own loop would. */
-struct Alarm : private juce::Timer
-{
-    explicit Alarm (int ms) { startTimer (ms); }
-
-    bool rang = false;
-
-private:
-    void timerCallback() override
-    {
-        rang = true;
-        stopTimer();
-    }
-};
-
-/** Runs the message loop for a while, as a host's does. */
+/** Runs the message loop for a while, waking no more often than a host's own loop would. */
 void runFor (int ms)
 {
-    for (Alarm alarm (ms); ! alarm.rang;)
-        juce::dispatchNextMessageOnSystemQueue (false);
+    tamberlin::test::runMessageLoopQuietlyFor (ms);
 }
 
 int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, int count, bool withSongs)
@@ -341,10 +310,10 @@ int main (int argc, char* argv[])
         Playing playing (*instance);
         runFor (1000);
 
-        const auto cpuBefore = processCpuSeconds();
+        const auto cpuBefore = tamberlin::test::processCpuSeconds();
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
         runFor (juce::roundToInt (arguments[2].getDoubleValue() * 1000.0));
-        const auto cpu = processCpuSeconds() - cpuBefore;
+        const auto cpu = tamberlin::test::processCpuSeconds() - cpuBefore;
         const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
         std::cout << name << "  idle, window open, playing: " << juce::String (100.0 * cpu / wall, 2) << " % of a core over "
                   << juce::String (wall, 1) << " s" << std::endl;
