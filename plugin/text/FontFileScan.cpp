@@ -136,6 +136,7 @@ juce::String pickBest (const juce::StringArray& names, const Choices& choices)
 
     return names[0];
 }
+
 /** A FreeType library for a while. */
 struct FreeTypeLibrary
 {

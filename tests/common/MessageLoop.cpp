@@ -62,6 +62,7 @@ bool runMessageLoopPastTimer (int ms)
     juce::Timer::callAfterDelay (ms, [fired] { *fired = true; });
     return runMessageLoopUntil ([fired] { return *fired; }, ms + 10000);
 }
+
 void runMessageLoopQuietlyFor (int ms)
 {
     struct Alarm : private juce::Timer

@@ -140,12 +140,6 @@ juce::MemoryBlock songState()
     return HostState::makeLyricsBlock (song);
 }
 
-/** Runs the message loop for a while, waking no more often than a host's own loop would. */
-void runFor (int ms)
-{
-    tamberlin::test::runMessageLoopQuietlyFor (ms);
-}
-
 int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, int count, bool withSongs)
 {
     juce::String error;
@@ -166,7 +160,7 @@ int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, 
             HostState::writePluginBlock (*instances.back(), songState());
     }
 
-    runFor (500);
+    tamberlin::test::runMessageLoopQuietlyFor (500);
     const auto withoutWindows = residentMegabytes();
     std::vector<std::unique_ptr<juce::Component>> windows;
     std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
@@ -182,7 +176,7 @@ int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, 
         window.setVisible (true);
     }
 
-    runFor (3000);
+    tamberlin::test::runMessageLoopQuietlyFor (3000);
     const auto withWindows = residentMegabytes();
     std::cout << name << "  " << count << (withSongs ? " instances with a song each" : " instances without songs") << ": rss +" << juce::String ((withoutWindows - before).total, 2) << " MB without windows, +"
               << juce::String ((withWindows - before).total, 2) << " MB with them" << std::endl;
@@ -308,11 +302,11 @@ int main (int argc, char* argv[])
         // A song, and the host playing it: the window follows, as it would in a session.
         HostState::writePluginBlock (*instance, songState());
         Playing playing (*instance);
-        runFor (1000);
+        tamberlin::test::runMessageLoopQuietlyFor (1000);
 
         const auto cpuBefore = tamberlin::test::processCpuSeconds();
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-        runFor (juce::roundToInt (arguments[2].getDoubleValue() * 1000.0));
+        tamberlin::test::runMessageLoopQuietlyFor (juce::roundToInt (arguments[2].getDoubleValue() * 1000.0));
         const auto cpu = tamberlin::test::processCpuSeconds() - cpuBefore;
         const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
         std::cout << name << "  idle, window open, playing: " << juce::String (100.0 * cpu / wall, 2) << " % of a core over "
