@@ -15,6 +15,9 @@ DisplayModeComponent::DisplayModeComponent (TamberlinAudioProcessor& p)
         label->setMinimumHorizontalScale (1.0f);
         addAndMakeVisible (*label);
     }
+
+    // The keys the window takes while it shows the display (the stage window's) reach it here.
+    setWantsKeyboardFocus (true);
 }
 
 DisplayModeComponent::~DisplayModeComponent()

@@ -63,7 +63,7 @@ bool StageWindow::refresh()
     if (restoringAfterFullScreen && ! X11Desktop::isShownFullScreen (*this))
     {
         restoringAfterFullScreen = false;
-        setBounds (ownBounds);
+        X11Desktop::placeTopLevel (*this, ownBounds);
     }
 
     return true;
@@ -80,6 +80,7 @@ void StageWindow::openAt (juce::Rectangle<int> bounds, bool takeFocus)
     ownBounds = bounds;
     setBounds (bounds);
     addToDesktop (getDesktopWindowStyleFlags());
+    X11Desktop::placeTopLevel (*this, bounds);
     setVisible (true);
     toFront (takeFocus);
 }
@@ -177,7 +178,7 @@ void StageWindow::moveToScreen (const X11Desktop::Screen& screen)
     setStageFullScreen (false);
     restoringAfterFullScreen = false;
     ownBounds = bounds;
-    setBounds (bounds);
+    X11Desktop::placeTopLevel (*this, bounds);
     setStageFullScreen (wasFullScreen);
 
     if (onPlacementChanged != nullptr)

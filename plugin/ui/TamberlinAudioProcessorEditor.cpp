@@ -199,7 +199,16 @@ void TamberlinAudioProcessorEditor::tick()
     if (modeSwitch.tick (hostWantsDisplay()))
     {
         const auto display = modeSwitch.isDisplayModeActive();
+
+        // Back in the edit panel nothing has the keyboard until the singer clicks, as when the
+        // display took it from nothing.
+        if (! display)
+            displayModeComponent.giveAwayKeyboardFocus();
+
         editModeComponent.setVisible (! display);
         displayModeComponent.setVisible (display);
+
+        if (auto* peer = getPeer(); display && peer != nullptr && peer->isFocused())
+            displayModeComponent.grabKeyboardFocus();
     }
 }

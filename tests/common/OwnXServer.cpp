@@ -245,4 +245,21 @@ bool OwnXServer::isThisARunThere()
 {
     return std::getenv (ownServerVariable) != nullptr;
 }
+
+bool OwnXServer::runCurrentTestOnAServerOfItsOwn (const juce::Array<juce::Point<int>>& screens, bool withWindowManager)
+{
+    if (isThisARunThere())
+        return false;
+
+    const OwnXServer server (screens, withWindowManager);
+    EXPECT_EQ (server.getError(), "");
+
+    if (server.getDisplay().isNotEmpty())
+    {
+        const auto [passed, output] = server.runCurrentTestThere();
+        EXPECT_TRUE (passed) << output;
+    }
+
+    return true;
+}
 } // namespace tamberlin::test

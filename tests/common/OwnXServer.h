@@ -30,6 +30,11 @@ public:
     /** Whether this process is such a run. */
     static bool isThisARunThere();
 
+    /** Runs the current test again on a server of its own with these screens, and takes that
+        run's result as this test's: true here, where the test then ends; false in that run,
+        which goes on with the test. */
+    static bool runCurrentTestOnAServerOfItsOwn (const juce::Array<juce::Point<int>>& screens, bool withWindowManager);
+
 private:
     bool run (const juce::StringArray& command) const;
 

@@ -133,6 +133,16 @@ juce::Image HostedWindow::waitUntil (const std::function<bool (const juce::Image
 
 bool HostedWindow::clickAndType (juce::Point<int> where, const juce::String& text, AfterTheClick afterTheClick) const
 {
+    return clickThen (where, afterTheClick, { "xdotool", "type", "--delay", "20", text });
+}
+
+bool HostedWindow::clickAndPress (juce::Point<int> where, const juce::String& keys) const
+{
+    return clickThen (where, AfterTheClick::pluginDecides, { "xdotool", "key", keys });
+}
+
+bool HostedWindow::clickThen (juce::Point<int> where, AfterTheClick afterTheClick, const juce::StringArray& xdotoolCommand) const
+{
     const auto id = getWindowId();
     const auto clicked = windowAt (id, where);
 
@@ -150,7 +160,7 @@ bool HostedWindow::clickAndType (juce::Point<int> where, const juce::String& tex
             return false;
 
         if (runMessageLoopUntil ([clicked] { return isWithin (keyboardWindow(), clicked); }, 5000))
-            return DesktopWindows::runTool ({ "xdotool", "type", "--delay", "20", text }).has_value();
+            return DesktopWindows::runTool (xdotoolCommand).has_value();
     }
 
     return false;

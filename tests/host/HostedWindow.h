@@ -48,7 +48,13 @@ public:
         reached the window clicked. */
     bool clickAndType (juce::Point<int> where, const juce::String& text, AfterTheClick afterTheClick = AfterTheClick::pluginDecides) const;
 
+    /** Clicks at a point of the window and presses keys there (xdotool's names, "ctrl+shift+l"),
+        once the window clicked has the keyboard; false as clickAndType() is. */
+    bool clickAndPress (juce::Point<int> where, const juce::String& keys) const;
+
 private:
+    bool clickThen (juce::Point<int> where, AfterTheClick afterTheClick, const juce::StringArray& xdotoolCommand) const;
+
     juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::DocumentWindow> window;

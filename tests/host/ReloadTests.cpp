@@ -34,12 +34,12 @@ bool needsDisplay()
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
 }
 
-constexpr auto stageTitle = "^Reload - Tamberlin$";
+constexpr auto reloadStageTitle = "^Reload - Tamberlin$";
 
 /** Opens the stage window from the menu of the display shown in window `id`, as a singer does. */
 bool openStageWindowFrom (unsigned long id)
 {
-    return DesktopWindows::chooseFromContextMenu (id, { 400, 120 }, 0) && DesktopWindows::waitForOneNamed (stageTitle) != 0;
+    return DesktopWindows::chooseFromContextMenu (id, { 400, 120 }, 0) && DesktopWindows::waitForOneNamed (reloadStageTitle) != 0;
 }
 } // namespace
 
@@ -72,14 +72,14 @@ TEST (Reload, TheLv2ModuleLeavesTheProcessAndComesBackThroughJucesHosting)
                 EXPECT_TRUE (openStageWindowFrom (window.getWindowId()));
             }
 
-            EXPECT_EQ (DesktopWindows::named (stageTitle).size(), 1) << "the stage window outlives the plug-in window";
+            EXPECT_EQ (DesktopWindows::named (reloadStageTitle).size(), 1) << "the stage window outlives the plug-in window";
             transport.keepProcessing (false);
             plugin->releaseResources();
         }
 
         EXPECT_TRUE (runMessageLoopUntil ([&binary] { return ! isMappedIntoProcess (binary); }))
             << "the module stays loaded after its last instance went";
-        EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (stageTitle));
+        EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (reloadStageTitle));
     }
 }
 
@@ -110,10 +110,10 @@ TEST (Reload, TheVst3ModuleLeavesTheProcessAndComesBackThroughItsEntryPoints)
 
             instance.keepProcessing (false);
             instance.closeWindow();
-            EXPECT_EQ (DesktopWindows::named (stageTitle).size(), 1) << "the stage window outlives the plug-in window";
+            EXPECT_EQ (DesktopWindows::named (reloadStageTitle).size(), 1) << "the stage window outlives the plug-in window";
         }
 
         EXPECT_FALSE (isMappedIntoProcess (binary)) << "the module stays loaded after ModuleExit and dlclose";
-        EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (stageTitle));
+        EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (reloadStageTitle));
     }
 }

@@ -14,24 +14,6 @@ using tamberlin::test::runMessageLoopUntil;
 
 namespace
 {
-/** Runs the current test on its own X server; false when this process is that run. */
-bool runThere (const juce::Array<juce::Point<int>>& screens, bool withWindowManager)
-{
-    if (OwnXServer::isThisARunThere())
-        return false;
-
-    const OwnXServer server (screens, withWindowManager);
-    EXPECT_EQ (server.getError(), "");
-
-    if (server.getDisplay().isNotEmpty())
-    {
-        const auto [passed, output] = server.runCurrentTestThere();
-        EXPECT_TRUE (passed) << output;
-    }
-
-    return true;
-}
-
 /** The stage window's settings file in a folder of the run's own. */
 struct SettingsFolder
 {
@@ -67,7 +49,7 @@ struct Instance
 
 TEST (StageScreens, OpensAndGoesFullScreenOnTheScreenTheSingerChoseAndOpensThereAgain)
 {
-    if (runThere ({ juce::Point<int> (1280, 800), juce::Point<int> (1024, 768) }, false))
+    if (OwnXServer::runCurrentTestOnAServerOfItsOwn ({ juce::Point<int> (1280, 800), juce::Point<int> (1024, 768) }, false))
         return;
 
     SettingsFolder settings;
@@ -115,7 +97,7 @@ TEST (StageScreens, OpensAndGoesFullScreenOnTheScreenTheSingerChoseAndOpensThere
 
 TEST (StageScreens, LeavesFullScreenForItsOwnPlaceUnderAWindowManager)
 {
-    if (runThere ({ juce::Point<int> (1280, 800) }, true))
+    if (OwnXServer::runCurrentTestOnAServerOfItsOwn ({ juce::Point<int> (1280, 800) }, true))
         return;
 
     SettingsFolder settings;
@@ -148,5 +130,53 @@ TEST (StageScreens, LeavesFullScreenForItsOwnPlaceUnderAWindowManager)
         EXPECT_TRUE (runMessageLoopUntil ([&] { return ! X11Desktop::isShownFullScreen (*stage) && stage->getScreenBounds() == own; }))
             << "back to its own place: " << stage->getScreenBounds().toString();
         EXPECT_GE (X11Desktop::outermostBoundsOf (*stage).getY(), 0) << "its title bar on the screen";
+    }
+}
+
+struct StageReopening : ::testing::TestWithParam<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P (WindowManagers, StageReopening, ::testing::Values (false, true),
+                          [] (const ::testing::TestParamInfo<bool>& withWindowManager) {
+                              return std::string (withWindowManager.param ? "UnderOpenbox" : "WithoutAWindowManager");
+                          });
+
+TEST_P (StageReopening, ReopensExactlyWhereItWas)
+{
+    if (OwnXServer::runCurrentTestOnAServerOfItsOwn ({ juce::Point<int> (1280, 800) }, GetParam()))
+        return;
+
+    SettingsFolder settings;
+    Instance instance;
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    ASSERT_NE (instance.stage(), nullptr);
+
+    // The singer puts it somewhere, once it shows (in its frame, under a window manager).
+    const auto framed = [&] { return ! GetParam() || static_cast<bool> (instance.stage()->getPeer()->getFrameSizeIfPresent()); };
+    ASSERT_TRUE (runMessageLoopUntil (framed));
+    const juce::Rectangle<int> own (300, 200, 640, 360);
+    instance.stage()->setBounds (own);
+
+    juce::Rectangle<int> outermost;
+    ASSERT_TRUE (runMessageLoopUntil ([&] {
+        outermost = X11Desktop::outermostBoundsOf (*instance.stage());
+        return instance.stage()->getScreenBounds() == own && (outermost != own) == GetParam();
+    })) << instance.stage()->getScreenBounds().toString();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return StagePlacement::load().has_value() && StagePlacement::load()->windowBounds == own; }))
+        << (StagePlacement::load().has_value() ? StagePlacement::load()->windowBounds.toString() : juce::String ("nothing remembered"));
+
+    for (int reopening = 1; reopening <= 5; ++reopening)
+    {
+        SCOPED_TRACE ("reopened " + juce::String (reopening) + " times");
+        instance.editor.performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+        ASSERT_EQ (instance.stage(), nullptr);
+        instance.editor.performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+        ASSERT_NE (instance.stage(), nullptr);
+
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return framed() && X11Desktop::outermostBoundsOf (*instance.stage()) == outermost; }))
+            << "at " << X11Desktop::outermostBoundsOf (*instance.stage()).toString() << ", not " << outermost.toString();
+        EXPECT_EQ (instance.stage()->getScreenBounds(), own);
+        EXPECT_EQ (StagePlacement::load()->windowBounds, own) << "the place remembered";
     }
 }

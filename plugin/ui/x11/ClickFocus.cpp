@@ -61,18 +61,62 @@ ClickFocus::~ClickFocus()
 
 void ClickFocus::mouseDown (const juce::MouseEvent& event)
 {
+    noteTheKeyboardsPlace();
+    clicked = nullptr;
+
     for (auto* c = event.eventComponent; c != nullptr && c != &editor; c = c->getParentComponent())
     {
-        if (auto* textBox = dynamic_cast<juce::TextEditor*> (c))
+        auto* label = dynamic_cast<juce::Label*> (c);
+
+        if (dynamic_cast<juce::TextEditor*> (c) != nullptr || (label != nullptr && label->isEditableOnSingleClick()))
         {
-            clicked = textBox;
+            clicked = c;
             clickedAtMs = juce::Time::getMillisecondCounter();
             requestsLeft = maximumRequests;
             return;
         }
     }
+}
 
-    clicked = nullptr;
+void ClickFocus::mouseUp (const juce::MouseEvent&)
+{
+    // An editable label (the size box's) opens its text box, which takes the keyboard, as the
+    // button goes up.
+    noteTheKeyboardsPlace();
+}
+
+void ClickFocus::noteTheKeyboardsPlace()
+{
+    auto* peer = editor.getPeer();
+    const juce::Component::SafePointer<juce::Component> focused (juce::Component::getCurrentlyFocusedComponent());
+
+    if (peer == nullptr || focused == nullptr || ! editor.isParentOf (focused) || peer->getLastFocusedSubcomponent() == focused
+        || ! peer->isFocused())
+        return;
+
+    peer->handleFocusLoss();
+
+    if (focused != nullptr)
+        focused->grabKeyboardFocus();
+}
+
+void ClickFocus::giveTheKeyboardToTheClicked()
+{
+    // An editable label's text box closes when the window loses the keyboard; it opens again,
+    // as the click opened it.
+    if (auto* label = dynamic_cast<juce::Label*> (clicked.getComponent()))
+    {
+        if (auto* textBox = label->getCurrentTextEditor())
+            textBox->grabKeyboardFocus();
+        else
+            label->showEditor();
+    }
+    else
+    {
+        clicked->grabKeyboardFocus();
+    }
+
+    noteTheKeyboardsPlace();
 }
 
 unsigned long ClickFocus::serverTime()
@@ -138,5 +182,5 @@ void ClickFocus::tick()
     }
 
     if (peer->isFocused())
-        clicked->grabKeyboardFocus();
+        giveTheKeyboardToTheClicked();
 }

@@ -7,6 +7,12 @@
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+namespace
+{
+// How long a window manager is given to tell the size of its frame.
+constexpr juce::uint32 frameAnswerMs = 100;
+} // namespace
+
 void X11Desktop::requestFullScreen (juce::Component& window, bool fullScreen)
 {
     auto* peer = window.getPeer();
@@ -30,6 +36,72 @@ void X11Desktop::requestFullScreen (juce::Component& window, bool fullScreen)
     const auto root = x->xRootWindow (display, x->xDefaultScreen (display));
     x->xSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     x->xFlush (display);
+}
+
+void X11Desktop::placeTopLevel (juce::Component& window, juce::Rectangle<int> bounds)
+{
+    window.setBounds (bounds);
+
+    auto* peer = window.getPeer();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (peer == nullptr || display == nullptr || peer->getFrameSizeIfPresent() || ! hasWindowManager())
+        return;
+
+    const auto frame = frameOf ((unsigned long) peer->getNativeHandle());
+
+    if (! frame.has_value())
+        return;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const auto physical = (bounds.toDouble() * peer->getPlatformScaleFactor()).toNearestInt();
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    x->xMoveResizeWindow (display, (::Window) peer->getNativeHandle(), physical.getX() - frame->getLeft(), physical.getY() - frame->getTop(),
+                          (unsigned int) physical.getWidth(), (unsigned int) physical.getHeight());
+    x->xFlush (display);
+}
+
+std::optional<juce::BorderSize<int>> X11Desktop::frameOf (unsigned long windowId)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x = juce::X11Symbols::getInstance();
+    const auto window = (::Window) windowId;
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    const auto extents = juce::XWindowSystemUtilities::Atoms::getCreating (display, "_NET_FRAME_EXTENTS");
+
+    const auto read = [&]() -> std::optional<juce::BorderSize<int>> {
+        const juce::XWindowSystemUtilities::GetXProperty property (display, window, extents, 0, 4, false, XA_CARDINAL);
+
+        if (! property.success || property.actualFormat != 32 || property.numItems != 4)
+            return {};
+
+        // Left, right, top, bottom.
+        const auto* sizes = reinterpret_cast<const unsigned long*> (property.data);
+        return juce::BorderSize<int> ((int) sizes[2], (int) sizes[0], (int) sizes[3], (int) sizes[1]);
+    };
+
+    if (const auto known = read())
+        return known;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = juce::XWindowSystemUtilities::Atoms::getCreating (display, "_NET_REQUEST_FRAME_EXTENTS");
+    event.xclient.format = 32;
+    x->xSendEvent (display, x->xRootWindow (display, x->xDefaultScreen (display)), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    x->xFlush (display);
+
+    // A window manager that answers does so at once; one that does not leaves the place as JUCE
+    // asks for it.
+    for (const auto start = juce::Time::getMillisecondCounter(); juce::Time::getMillisecondCounter() - start < frameAnswerMs;)
+    {
+        if (const auto answered = read())
+            return answered;
+
+        juce::Thread::sleep (1);
+    }
+
+    return {};
 }
 
 juce::Rectangle<int> X11Desktop::outermostBoundsOf (juce::Component& component)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
 /** What JUCE 7.0.5 does not ask of the X desktop: a window manager's full screen, where the
@@ -32,6 +33,16 @@ struct X11Desktop
         Linux maximises a window with a native title bar. */
     static void requestFullScreen (juce::Component& window, bool fullScreen);
 
+    /** Puts a top-level window at `bounds` (in JUCE's coordinates, as setBounds takes them) with
+        its own top left there, also before the window manager has framed it. JUCE 7.0.5 asks
+        for a place with the size of the window manager's frame around the window taken off,
+        once it knows that size; until then (from the window's creation until shortly after it
+        shows) it asks for the place as the frame's, and the window shows lower and to the right
+        by the frame's size. So until then the frame's size is asked of the window manager
+        (_NET_REQUEST_FRAME_EXTENTS), waiting a moment at most, and taken off as JUCE will. For
+        a window on the desktop. */
+    static void placeTopLevel (juce::Component& window, juce::Rectangle<int> bounds);
+
     /** Where the outermost window that holds `component` is on the screen: for a plug-in window,
         the host's window around it, transport bars and all, which JUCE 7.0.5 does not know of.
         The component's own screen bounds when X cannot tell. */
@@ -44,4 +55,9 @@ struct X11Desktop
         loop: a key pressed in the stage window was taken only when the mouse next moved.
         Message thread only. */
     static void deliverQueuedEvents();
+
+private:
+    /** The size of the window manager's frame around a top-level window, asked for if the
+        window manager has not said it. */
+    static std::optional<juce::BorderSize<int>> frameOf (unsigned long windowId);
 };
