@@ -19,7 +19,7 @@ const int presetFontSizes[] = { 8, 10, 12, 16, 20, 24, 32, 48, 64 };
 
 EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     : processor (p),
-      lrcFileActions (p, [this] { refreshFromProcessor(); })
+      lrcFileActions (p, *this, [this] { refreshFromProcessor(); })
 {
     addAndMakeVisible (songInfoGroup);
     addAndMakeVisible (fontColourGroup);
@@ -396,6 +396,6 @@ void EditModeComponent::convertTiming()
                                           .withTitle ("Convert Timing")
                                           .withMessage (dropped)
                                           .withButton ("OK")
-                                          .withAssociatedComponent (nullptr),
+                                          .withAssociatedComponent (this),
                                       nullptr);
 }

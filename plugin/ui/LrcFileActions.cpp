@@ -1,25 +1,24 @@
 #include "LrcFileActions.h"
 
 #include "LrcFile.h"
+#include "OwnFileDialog.h"
 
-namespace
+LrcFileActions::LrcFileActions (TamberlinAudioProcessor& p, juce::Component& over, std::function<void()> loaded)
+    : processor (p),
+      dialogsOver (over),
+      onLoaded (std::move (loaded))
 {
-void showFileWarning (const juce::String& title, const juce::String& message)
+}
+
+void LrcFileActions::showWarning (const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                       .withIconType (juce::MessageBoxIconType::WarningIcon)
                                       .withTitle (title)
                                       .withMessage (message)
                                       .withButton ("OK")
-                                      .withAssociatedComponent (nullptr),
+                                      .withAssociatedComponent (&dialogsOver),
                                   nullptr);
-}
-} // namespace
-
-LrcFileActions::LrcFileActions (TamberlinAudioProcessor& p, std::function<void()> loaded)
-    : processor (p),
-      onLoaded (std::move (loaded))
-{
 }
 
 LrcFileActions::~LrcFileActions() = default;
@@ -38,7 +37,7 @@ void LrcFileActions::askToLoad()
                                       .withMessage ("Loading a file will replace the current lyric text and metadata. This cannot be undone. Continue?")
                                       .withButton ("Load")
                                       .withButton ("Cancel")
-                                      .withAssociatedComponent (nullptr),
+                                      .withAssociatedComponent (&dialogsOver),
                                   [actions] (int result) {
                                       if (result != loadResult)
                                           return;
@@ -62,15 +61,22 @@ void LrcFileActions::chooseFileToSave()
 
 void LrcFileActions::choose (const juce::String& title, int modeFlags, void (LrcFileActions::*use) (juce::File))
 {
-    auto chooser = std::make_shared<juce::FileChooser> (title, juce::File(), "*.lrc", useNativeDialogs);
     juce::WeakReference<LrcFileActions> actions (this);
-
-    chooser->launchAsync (modeFlags | juce::FileBrowserComponent::canSelectFiles, [chooser, actions, use] (const juce::FileChooser& fileChooser) {
-        const auto file = fileChooser.getResult();
-
+    const auto flags = modeFlags | juce::FileBrowserComponent::canSelectFiles;
+    const auto chosen = [actions, use] (const juce::File& file) {
         if (actions != nullptr && file != juce::File())
             (actions.get()->*use) (file);
-    });
+    };
+
+    // The desktop's own dialog is placed by its window manager.
+    if (! useNativeDialogs || ! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        OwnFileDialog::launch (title, flags, "*.lrc", dialogsOver, chosen);
+        return;
+    }
+
+    auto chooser = std::make_shared<juce::FileChooser> (title, juce::File(), "*.lrc", true);
+    chooser->launchAsync (flags, [chooser, chosen] (const juce::FileChooser& fileChooser) { chosen (fileChooser.getResult()); });
 }
 
 void LrcFileActions::load (juce::File file)
@@ -79,7 +85,7 @@ void LrcFileActions::load (juce::File file)
 
     if (! reading.text.has_value())
     {
-        showFileWarning ("Load LRC File", LrcFile::describe (reading, file));
+        showWarning ("Load LRC File", LrcFile::describe (reading, file));
         return;
     }
 
@@ -107,7 +113,7 @@ void LrcFileActions::askToConvert (juce::String asItIs, LrcConversion::Conversio
     // Return for "Convert" as well.
     std::unique_ptr<juce::AlertWindow> question (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
         "Convert LRC File", LrcConversion::describe (conversion.survey), "Convert", "Load As It Is", "Cancel",
-        juce::MessageBoxIconType::WarningIcon, 3, nullptr));
+        juce::MessageBoxIconType::WarningIcon, 3, &dialogsOver));
 
     for (auto* child : question->getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Convert")
@@ -153,7 +159,7 @@ void LrcFileActions::save (juce::File chosen)
                                       .withMessage ("There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?")
                                       .withButton ("Overwrite")
                                       .withButton ("Cancel")
-                                      .withAssociatedComponent (nullptr),
+                                      .withAssociatedComponent (&dialogsOver),
                                   [actions, file] (int result) {
                                       if (result == overwriteResult && actions != nullptr)
                                           actions->write (file);
@@ -163,5 +169,5 @@ void LrcFileActions::save (juce::File chosen)
 void LrcFileActions::write (const juce::File& file)
 {
     if (! LrcFile::write (file, processor.settings.read().rawLyricText))
-        showFileWarning ("Save LRC File", "Couldn't write to \"" + file.getFullPathName() + "\".");
+        showWarning ("Save LRC File", "Couldn't write to \"" + file.getFullPathName() + "\".");
 }

@@ -13,8 +13,9 @@
 class LrcFileActions
 {
 public:
-    /** `onLoaded` runs after a file's text has replaced the lyric text. */
-    LrcFileActions (TamberlinAudioProcessor& processor, std::function<void()> onLoaded);
+    /** `onLoaded` runs after a file's text has replaced the lyric text; the questions, warnings
+        and choosers open centred over `dialogsOver`. */
+    LrcFileActions (TamberlinAudioProcessor& processor, juce::Component& dialogsOver, std::function<void()> onLoaded);
     ~LrcFileActions();
 
     /** Asks whether the lyric text may be replaced; on "Load", opens the chooser shortly after. */
@@ -45,7 +46,10 @@ private:
     void apply (const juce::String& text);
     void write (const juce::File& file);
 
+    void showWarning (const juce::String& title, const juce::String& message);
+
     TamberlinAudioProcessor& processor;
+    juce::Component& dialogsOver;
     std::function<void()> onLoaded;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LrcFileActions)

@@ -18,7 +18,7 @@ using namespace tamberlin::test;
 namespace
 {
 // A long line and a short one, so that a picture tells which is the current one.
-constexpr auto song = "[ti:Stage Song]\n[00:01.00]A long line the singer reads from afar\n[00:03.00]Short";
+constexpr auto stageSong = "[ti:Stage Song]\n[00:01.00]A long line the singer reads from afar\n[00:03.00]Short";
 constexpr auto stageTitle = "^Stage Song - Tamberlin$";
 
 /** Where a right-click opens the menu: on the edit panel's header. */
@@ -102,7 +102,7 @@ TEST_P (StageWindows, OpensFromTheMenuFollowsTheTransportGoesFullScreenAndOutliv
 {
     auto plugin = GetParam().createTamberlin();
     juce::XmlElement state ("TamberlinState");
-    state.setAttribute ("rawLyricText", song);
+    state.setAttribute ("rawLyricText", stageSong);
     state.setAttribute ("editableTitle", "Stage Song");
     HostState::writePluginBlock (*plugin, HostState::makePluginBlock (state.toString (juce::XmlElement::TextFormat().singleLine())));
 

@@ -266,6 +266,47 @@ TEST_F (LrcFiles, LoadAsksFirstThenOpensTheChooserAndReadsTheFile)
     ASSERT_EQ (processor.settings.read().parsedLyrics->lines.size(), 1u);
 }
 
+TEST_F (LrcFiles, TheQuestionsTheChooserAndTheWarningsOpenCentredOverTheWindow)
+{
+    // Away from the middle of the screen, where they would open over nothing.
+    editor->setTopLeftPosition (400, 300);
+    const auto centre = editor->getScreenBounds().getCentre();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor->getScreenBounds().getCentre() == centre; }));
+    ASSERT_NE (centre, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getCentre());
+
+    const auto expectOverTheWindow = [&] (juce::Component* dialog, const char* what) {
+        ASSERT_NE (dialog, nullptr) << what;
+        EXPECT_LE (dialog->getScreenBounds().getCentre().getDistanceFrom (centre), 1.0f)
+            << what << " at " << dialog->getScreenBounds().toString() << ", the window at " << editor->getScreenBounds().toString();
+    };
+
+    panel().loadLrcButton.triggerClick();
+    auto* question = waitForAlert();
+    expectOverTheWindow (question, "the question before a load");
+    ASSERT_TRUE (click (*question, "Load"));
+
+    auto* browser = waitForBrowser();
+    ASSERT_NE (browser, nullptr);
+    expectOverTheWindow (dialogHolding (browser), "the chooser");
+    browser->setRoot (folder);
+    browser->setFileName (write ("other-form.lrc", bytes ("[00:05]One")).getFileName());
+    juce::Component::SafePointer<juce::Component> chooser (dialogHolding (browser));
+    ASSERT_TRUE (click (*chooser, "Open"));
+    ASSERT_TRUE (waitUntilClosed (chooser));
+
+    auto* conversion = waitForAlert();
+    expectOverTheWindow (conversion, "the question before a conversion");
+    ASSERT_EQ (conversion->getName(), "Convert LRC File");
+    juce::Component::SafePointer<juce::Component> closing (conversion);
+    ASSERT_TRUE (click (*conversion, "Cancel"));
+    ASSERT_TRUE (waitUntilClosed (closing));
+
+    panel().lrcFileActions.load (folder.getChildFile ("missing.lrc"));
+    auto* warning = waitForAlert();
+    expectOverTheWindow (warning, "the warning");
+    EXPECT_TRUE (click (*warning, "OK"));
+}
+
 TEST_F (LrcFiles, CancelOrADismissedChooserChangesNothing)
 {
     panel().loadLrcButton.triggerClick();
