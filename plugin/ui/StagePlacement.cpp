@@ -46,7 +46,8 @@ std::optional<StagePlacement> StagePlacement::load()
     if (! screen.has_value() || ! window.has_value())
         return {};
 
-    return StagePlacement { xml->getStringAttribute ("screen"), *screen, *window, xml->getBoolAttribute ("fullScreen") };
+    return StagePlacement { xml->getStringAttribute ("screen"), *screen, *window, xml->getBoolAttribute ("fullScreen"),
+                            xml->getBoolAttribute ("keepInFront") };
 }
 
 bool StagePlacement::save() const
@@ -56,6 +57,7 @@ bool StagePlacement::save() const
     xml.setAttribute ("screenArea", rectangleText (screenArea));
     xml.setAttribute ("windowBounds", rectangleText (windowBounds));
     xml.setAttribute ("fullScreen", fullScreen);
+    xml.setAttribute ("keepInFront", keepInFront);
 
     const auto target = file();
     return target.getParentDirectory().createDirectory().wasOk() && xml.writeTo (target);
@@ -63,5 +65,6 @@ bool StagePlacement::save() const
 
 bool StagePlacement::operator== (const StagePlacement& other) const
 {
-    return screenName == other.screenName && screenArea == other.screenArea && windowBounds == other.windowBounds && fullScreen == other.fullScreen;
+    return screenName == other.screenName && screenArea == other.screenArea && windowBounds == other.windowBounds && fullScreen == other.fullScreen
+           && keepInFront == other.keepInFront;
 }

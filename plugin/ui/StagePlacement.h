@@ -6,7 +6,8 @@
 
 /**
     Where the singer keeps the stage window, remembered for this user on this machine: the
-    screen, the window's own place and size, and whether it fills the screen. Kept in a settings
+    screen, the window's own place and size, whether it fills the screen and whether it stays in
+    front. Kept in a settings
     file of its own under the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config),
     never in a host's project: a booth's monitor belongs to the machine, not to the song.
 */
@@ -20,6 +21,9 @@ struct StagePlacement
     juce::Rectangle<int> windowBounds;
 
     bool fullScreen = false;
+
+    /** Whether the window stays above other windows. */
+    bool keepInFront = false;
 
     /** The one remembered, if any can be read. */
     static std::optional<StagePlacement> load();

@@ -75,6 +75,24 @@ juce::String StageWindow::titleFor (const juce::String& songTitle)
     return trimmed.isEmpty() ? juce::String ("Tamberlin") : trimmed + " - Tamberlin";
 }
 
+void StageWindow::setKeptInFront (bool shouldBeKeptInFront)
+{
+    if (shouldBeKeptInFront == keptInFront)
+        return;
+
+    keptInFront = shouldBeKeptInFront;
+
+    // JUCE 7.0.5 makes a window anew to change whether it stays on top; one already shown is
+    // changed by its window manager instead, as its place and full screen are.
+    if (isOnDesktop())
+        X11Desktop::requestKeptAbove (*this, keptInFront);
+    else
+        setAlwaysOnTop (keptInFront);
+
+    if (onPlacementChanged != nullptr)
+        onPlacementChanged();
+}
+
 void StageWindow::openAt (juce::Rectangle<int> bounds, bool takeFocus)
 {
     ownBounds = bounds;
@@ -188,7 +206,7 @@ void StageWindow::moveToScreen (const X11Desktop::Screen& screen)
 StagePlacement StageWindow::getPlacement() const
 {
     const auto screen = screenFor (ownBounds);
-    return { screen.name, screen.area, ownBounds, fullScreen };
+    return { screen.name, screen.area, ownBounds, fullScreen, keptInFront };
 }
 
 void StageWindow::noteOwnBounds()

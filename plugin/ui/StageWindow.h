@@ -34,6 +34,10 @@ public:
     void setStageFullScreen (bool shouldBeFullScreen);
     bool isStageFullScreen() const noexcept { return fullScreen; }
 
+    /** Keeps the window above other windows, or stops: the window manager is asked to. */
+    void setKeptInFront (bool shouldBeKeptInFront);
+    bool isKeptInFront() const noexcept { return keptInFront; }
+
     /** Puts the window on the desktop with `bounds` as its own place and size. */
     void openAt (juce::Rectangle<int> bounds, bool takeFocus);
 
@@ -42,7 +46,7 @@ public:
     void moveToScreen (const X11Desktop::Screen& screen);
 
     /** Where the window is: its own place and size (also while it fills the screen), its
-        screen and whether it fills it. */
+        screen, whether it fills it and whether it is kept in front. */
     StagePlacement getPlacement() const;
 
     /** Where a window of this size goes beside `neighbour`: on its right, else on its left, else
@@ -79,6 +83,7 @@ private:
     std::function<void()> onCloseRequest;
     juce::String shownSongTitle;
     bool fullScreen = false;
+    bool keptInFront = false;
 
     // Under a window manager, which restores a window's place itself after full screen, once
     // it has: the window's own bounds are then put back, should it have restored others.

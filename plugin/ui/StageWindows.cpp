@@ -82,7 +82,7 @@ StageWindow& StageWindows::open (const std::shared_ptr<ProcessorLink>& link, juc
     });
 
     auto bounds = StageWindow::placeBeside (neighbour, initialWidth, initialHeight);
-    auto fullScreen = false;
+    auto fullScreen = false, keepInFront = false;
 
     // Where the singer last had one: on that screen while it is there, else on the first one.
     if (const auto placement = StagePlacement::load())
@@ -100,9 +100,11 @@ StageWindow& StageWindows::open (const std::shared_ptr<ProcessorLink>& link, juc
             bounds = placement->windowBounds.withCentre (screens.front().userArea.getCentre()).constrainedWithin (screens.front().userArea);
 
         fullScreen = placement->fullScreen;
+        keepInFront = placement->keepInFront;
     }
 
     auto& opened = *windows.emplace_back (std::move (window));
+    opened.setKeptInFront (keepInFront);
     opened.openAt (bounds, takeFocus);
     opened.setStageFullScreen (fullScreen);
     opened.onPlacementChanged = [this, &opened] { remember (opened); };

@@ -75,6 +75,7 @@ juce::PopupMenu TamberlinAudioProcessorEditor::makeStageMenu()
     stage.shortcutKeyDescription = StageWindow::toggleKey().getTextDescriptionWithIcons();
     menu.addItem (stage);
     menu.addItem (fullScreenItem, "Full Screen", true, stageWindow != nullptr && stageWindow->isStageFullScreen());
+    menu.addItem (keepInFrontItem, "Keep in Front", true, isStageKeptInFront());
 
     // Each screen by its name and size, the stage window's ticked.
     const auto screens = X11Desktop::screens();
@@ -118,6 +119,11 @@ void TamberlinAudioProcessorEditor::performMenuItem (int itemId)
         auto* open = getStageWindow();
         showStageWindow (open == nullptr || ! open->isStageFullScreen());
     }
+    else if (itemId == keepInFrontItem)
+    {
+        const auto keep = ! isStageKeptInFront();
+        openStageWindow().setKeptInFront (keep);
+    }
     else if (itemId == convertTimingItem)
     {
         editModeComponent.convertTiming();
@@ -143,6 +149,15 @@ void TamberlinAudioProcessorEditor::closeStageWindow()
 {
     if (auto* stageWindows = StageWindows::getInstanceWithoutCreating())
         stageWindows->close (*audioProcessor.getLink());
+}
+
+bool TamberlinAudioProcessorEditor::isStageKeptInFront()
+{
+    if (auto* open = getStageWindow())
+        return open->isKeptInFront();
+
+    const auto remembered = StagePlacement::load();
+    return remembered.has_value() && remembered->keepInFront;
 }
 
 StageWindow& TamberlinAudioProcessorEditor::openStageWindow()

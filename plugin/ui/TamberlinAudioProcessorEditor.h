@@ -43,10 +43,12 @@ public:
         stageWindowItem = 1,
         fullScreenItem,
         convertTimingItem,
+        keepInFrontItem,
         firstScreenItem = 100
     };
 
-    /** The menu a right-click on the display opens: the stage window's items. */
+    /** The menu a right-click on the display opens: the stage window's items ("Keep in Front"
+        ticked as the open window is, else as the singer last had it). */
     juce::PopupMenu makeStageMenu();
 
     /** The menu a right-click on the edit panel's header opens: the stage window's items, and
@@ -74,6 +76,7 @@ private:
     void tick();
     bool hostWantsDisplay();
     StageWindow& openStageWindow();
+    bool isStageKeptInFront();
 
     TamberlinAudioProcessor& audioProcessor;
     juce::SharedResourcePointer<FallbackFontsLookAndFeel> fallbackFonts;

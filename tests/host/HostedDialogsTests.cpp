@@ -55,7 +55,8 @@ TEST_P (HostedDialogs, TheQuestionBeforeALoadOpensCentredOverThePluginWindow)
     EXPECT_TRUE (runMessageLoopUntil ([&] {
         shown = DesktopWindows::screenBoundsOf (question);
         return shown.has_value() && shown->getCentre().getDistanceFrom (pluginWindow->getCentre()) <= 1;
-    })) << "the question at " << shown.value_or (juce::Rectangle<int>()).toString() << ", the plug-in's window at " << pluginWindow->toString();
+    })) << "the question at "
+        << shown.value_or (juce::Rectangle<int>()).toString() << ", the plug-in's window at " << pluginWindow->toString();
 
     ASSERT_TRUE (DesktopWindows::pressKey (question, "Escape"));
     EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed ("^Load LRC File$"));

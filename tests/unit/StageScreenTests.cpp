@@ -6,6 +6,7 @@
 #include "OwnXServer.h"
 #include "StageWindows.h"
 #include "TamberlinAudioProcessorEditor.h"
+#include "WindowStacking.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,12 @@ struct SettingsFolder
 
     juce::TemporaryFile folder;
 };
+
+/** Where a window's frame is in the stacking of the screen's windows, from the bottom. */
+int stackingOf (juce::Component& window)
+{
+    return tamberlin::test::stackingOf ((unsigned long) window.getPeer()->getNativeHandle());
+}
 
 struct Instance
 {
@@ -179,4 +186,65 @@ TEST_P (StageReopening, ReopensExactlyWhereItWas)
         EXPECT_EQ (instance.stage()->getScreenBounds(), own);
         EXPECT_EQ (StagePlacement::load()->windowBounds, own) << "the place remembered";
     }
+}
+
+TEST (StageScreens, KeptInFrontStaysAboveTheDawUntilUntickedAndIsRemembered)
+{
+    if (OwnXServer::runCurrentTestOnAServerOfItsOwn ({ juce::Point<int> (1280, 800) }, true))
+        return;
+
+    SettingsFolder settings;
+    Instance instance;
+
+    // The DAW's window, over the stage window's place.
+    juce::DocumentWindow daw ("The DAW", juce::Colours::grey, 0);
+    daw.setUsingNativeTitleBar (true);
+    daw.setBounds (0, 0, 1280, 760);
+    daw.setVisible (true);
+
+    const auto keepInFrontTicked = [&] {
+        const auto menu = instance.editor.makeStageMenu();
+
+        for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+            if (items.getItem().itemID == TamberlinAudioProcessorEditor::keepInFrontItem)
+                return items.getItem().isTicked;
+
+        return false;
+    };
+
+    // Chosen with the stage window closed, it opens it in front.
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::keepInFrontItem);
+    ASSERT_NE (instance.stage(), nullptr);
+    EXPECT_TRUE (keepInFrontTicked());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return X11Desktop::isKeptAbove (*instance.stage()); }));
+
+    for (const auto kept : { true, false })
+    {
+        SCOPED_TRACE (kept ? "kept in front" : "no longer kept in front");
+
+        // The singer clicks the DAW, which comes to the front.
+        daw.toFront (true);
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return (stackingOf (*instance.stage()) > stackingOf (daw)) == kept; }))
+            << "the stage window's frame at " << stackingOf (*instance.stage()) << ", the DAW's at " << stackingOf (daw);
+
+        if (kept)
+        {
+            instance.editor.performMenuItem (TamberlinAudioProcessorEditor::keepInFrontItem);
+            EXPECT_FALSE (keepInFrontTicked());
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return ! X11Desktop::isKeptAbove (*instance.stage()); }));
+        }
+    }
+
+    // Remembered with its place: the next window opens in front.
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::keepInFrontItem);
+    ASSERT_TRUE (runMessageLoopUntil ([] { return StagePlacement::load().has_value() && StagePlacement::load()->keepInFront; }));
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    ASSERT_EQ (instance.stage(), nullptr);
+    EXPECT_TRUE (keepInFrontTicked()) << "as the singer last had it";
+    instance.editor.performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    ASSERT_NE (instance.stage(), nullptr);
+    EXPECT_TRUE (instance.stage()->isKeptInFront());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return X11Desktop::isKeptAbove (*instance.stage()); }));
+    daw.toFront (true);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return stackingOf (*instance.stage()) > stackingOf (daw); }));
 }

@@ -387,6 +387,10 @@ TEST_F (StageFixture, TheMenuOffersTheStageWindowAndFullScreenWithTheShortcut)
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "Full Screen");
     EXPECT_EQ (items.getItem().itemID, TamberlinAudioProcessorEditor::fullScreenItem);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, "Keep in Front");
+    EXPECT_EQ (items.getItem().itemID, TamberlinAudioProcessorEditor::keepInFrontItem);
+    EXPECT_FALSE (items.getItem().isTicked) << "not at first";
     EXPECT_FALSE (items.next()) << "one screen: nothing to choose";
 
     editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);

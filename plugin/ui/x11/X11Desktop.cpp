@@ -15,6 +15,16 @@ constexpr juce::uint32 frameAnswerMs = 100;
 
 void X11Desktop::requestFullScreen (juce::Component& window, bool fullScreen)
 {
+    requestState (window, "_NET_WM_STATE_FULLSCREEN", fullScreen);
+}
+
+void X11Desktop::requestKeptAbove (juce::Component& window, bool keptAbove)
+{
+    requestState (window, "_NET_WM_STATE_ABOVE", keptAbove);
+}
+
+void X11Desktop::requestState (juce::Component& window, const char* state, bool on)
+{
     auto* peer = window.getPeer();
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
 
@@ -29,8 +39,8 @@ void X11Desktop::requestFullScreen (juce::Component& window, bool fullScreen)
     event.xclient.window = (::Window) peer->getNativeHandle();
     event.xclient.message_type = juce::XWindowSystemUtilities::Atoms::getCreating (display, "_NET_WM_STATE");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = fullScreen ? 1 : 0;
-    event.xclient.data.l[1] = (long) juce::XWindowSystemUtilities::Atoms::getCreating (display, "_NET_WM_STATE_FULLSCREEN");
+    event.xclient.data.l[0] = on ? 1 : 0;
+    event.xclient.data.l[1] = (long) juce::XWindowSystemUtilities::Atoms::getCreating (display, state);
     event.xclient.data.l[3] = 1;
 
     const auto root = x->xRootWindow (display, x->xDefaultScreen (display));
@@ -240,6 +250,16 @@ bool X11Desktop::hasWindowManager()
 
 bool X11Desktop::isShownFullScreen (juce::Component& window)
 {
+    return hasState (window, "_NET_WM_STATE_FULLSCREEN");
+}
+
+bool X11Desktop::isKeptAbove (juce::Component& window)
+{
+    return hasState (window, "_NET_WM_STATE_ABOVE");
+}
+
+bool X11Desktop::hasState (juce::Component& window, const char* stateName)
+{
     auto* peer = window.getPeer();
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
 
@@ -247,13 +267,13 @@ bool X11Desktop::isShownFullScreen (juce::Component& window)
         return false;
 
     const juce::XWindowSystemUtilities::ScopedXLock xLock;
-    const auto state = juce::XWindowSystemUtilities::Atoms::getIfExists (display, "_NET_WM_STATE");
-    const auto fullScreen = juce::XWindowSystemUtilities::Atoms::getIfExists (display, "_NET_WM_STATE_FULLSCREEN");
+    const auto states = juce::XWindowSystemUtilities::Atoms::getIfExists (display, "_NET_WM_STATE");
+    const auto state = juce::XWindowSystemUtilities::Atoms::getIfExists (display, stateName);
 
-    if (state == None || fullScreen == None)
+    if (states == None || state == None)
         return false;
 
-    const juce::XWindowSystemUtilities::GetXProperty property (display, (::Window) peer->getNativeHandle(), state, 0, 64, false, XA_ATOM);
+    const juce::XWindowSystemUtilities::GetXProperty property (display, (::Window) peer->getNativeHandle(), states, 0, 64, false, XA_ATOM);
 
     if (! property.success || property.actualFormat != 32)
         return false;
@@ -261,7 +281,7 @@ bool X11Desktop::isShownFullScreen (juce::Component& window)
     const auto* atoms = reinterpret_cast<const unsigned long*> (property.data);
 
     for (unsigned long i = 0; i < property.numItems; ++i)
-        if (atoms[i] == fullScreen)
+        if (atoms[i] == state)
             return true;
 
     return false;

@@ -5,7 +5,8 @@
 #include <optional>
 #include <vector>
 
-/** What JUCE 7.0.5 does not ask of the X desktop: a window manager's full screen, where the
+/** What JUCE 7.0.5 does not ask of the X desktop: a window manager's full screen and keeping
+    a window in front, a window's own place under a window manager, where the
     window that holds an embedded one is, and the events Xlib holds back. All do nothing without
     an X display. deliverQueuedEvents() calls into JUCE 7.0.5's internal event loop. */
 struct X11Desktop
@@ -33,6 +34,13 @@ struct X11Desktop
         Linux maximises a window with a native title bar. */
     static void requestFullScreen (juce::Component& window, bool fullScreen);
 
+    /** Whether the window manager keeps a top-level window above others. */
+    static bool isKeptAbove (juce::Component& window);
+
+    /** Asks the window manager to keep a top-level window above others, or to stop
+        (_NET_WM_STATE_ABOVE). JUCE 7.0.5 makes the window anew for it. */
+    static void requestKeptAbove (juce::Component& window, bool keptAbove);
+
     /** Puts a top-level window at `bounds` (in JUCE's coordinates, as setBounds takes them) with
         its own top left there, also before the window manager has framed it. JUCE 7.0.5 asks
         for a place with the size of the window manager's frame around the window taken off,
@@ -57,6 +65,9 @@ struct X11Desktop
     static void deliverQueuedEvents();
 
 private:
+    static void requestState (juce::Component& window, const char* state, bool on);
+    static bool hasState (juce::Component& window, const char* state);
+
     /** The size of the window manager's frame around a top-level window, asked for if the
         window manager has not said it. */
     static std::optional<juce::BorderSize<int>> frameOf (unsigned long windowId);
