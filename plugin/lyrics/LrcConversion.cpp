@@ -1,6 +1,9 @@
 #include "LrcConversion.h"
 
+#include "LrcFile.h"
 #include "LrcLines.h"
+#include "LrcStampForms.h"
+#include "LrcTimeStamp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,106 +13,29 @@
 
 namespace
 {
-/** 99:99.99, the latest time a stamp of two-digit minutes and seconds can say. */
-constexpr juce::int64 latestWritableHundredths = 99 * 6000 + 9999;
+using Stamp = LrcStampForms::Stamp;
 
-bool isDigit (char c) noexcept
+bool isBlank (char c) noexcept
 {
-    return c >= '0' && c <= '9';
+    return c == ' ' || c == '\t';
 }
 
-struct Stamp
-{
-    juce::int64 milliseconds = 0;
-    unsigned forms = 0;
-};
-
-/** Reads the digits at `p`, no more than one past the most any field takes. */
-int readDigits (const char*& p, const char* end, juce::int64& value) noexcept
-{
-    int count = 0;
-    value = 0;
-
-    while (p < end && isDigit (*p) && count < 4)
-    {
-        value = value * 10 + (*p++ - '0');
-        ++count;
-    }
-
-    return count;
-}
-
-/** The stamp that starts at `p` with `open` and ends with `close`, in any of the forms LRC tools
-    write: one to three digits of minutes, one or two of seconds, and nothing, or a point and one
-    to three digits, or a colon and two digits. `after` is set past it. */
-std::optional<Stamp> readStamp (const char* p, const char* end, char open, char close, const char*& after) noexcept
-{
-    if (p >= end || *p != open)
-        return {};
-
-    ++p;
-    juce::int64 minutes = 0, seconds = 0, fraction = 0;
-    const auto minuteDigits = readDigits (p, end, minutes);
-
-    if (minuteDigits < 1 || minuteDigits > 3 || p >= end || *p != ':')
-        return {};
-
-    ++p;
-    const auto secondDigits = readDigits (p, end, seconds);
-
-    if (secondDigits < 1 || secondDigits > 2 || p >= end)
-        return {};
-
-    Stamp stamp;
-    int fractionDigits = 0;
-
-    if (*p == '.' || *p == ':')
-    {
-        const auto separator = *p++;
-        fractionDigits = readDigits (p, end, fraction);
-
-        if (fractionDigits < 1 || fractionDigits > 3 || (separator == ':' && fractionDigits != 2))
-            return {};
-
-        if (separator == ':')
-            stamp.forms |= LrcConversion::colonBeforeHundredths;
-    }
-
-    if (p >= end || *p != close)
-        return {};
-
-    after = p + 1;
-
-    if (minuteDigits != 2)
-        stamp.forms |= minuteDigits == 1 ? LrcConversion::oneDigitMinutes : LrcConversion::threeDigitMinutes;
-
-    if (secondDigits == 1)
-        stamp.forms |= LrcConversion::oneDigitSeconds;
-
-    const unsigned fractionForms[] = { LrcConversion::withoutHundredths, LrcConversion::tenths, 0, LrcConversion::milliseconds };
-    stamp.forms |= fractionForms[fractionDigits];
-
-    const juce::int64 millisecondsPerUnit[] = { 0, 100, 10, 1 };
-    stamp.milliseconds = (minutes * 60 + seconds) * 1000 + fraction * millisecondsPerUnit[fractionDigits];
-    return stamp;
-}
-
-/** Reads the stamps a trimmed line starts with, blanks between them allowed, calling
-    `onStamp` for each; where the text after them begins. */
+/** Reads the stamps that start at `begin`, blanks between them allowed, calling `onStamp` for
+    each; where the text after them begins (`begin` itself when none starts there). */
 template <typename OnStamp>
-const char* readLeadingStamps (const char* begin, const char* end, OnStamp&& onStamp)
+const char* readStampRun (const char* begin, const char* end, OnStamp&& onStamp)
 {
     auto* textBegin = begin;
 
-    for (;;)
+    for (auto first = true;; first = false)
     {
         const auto* p = textBegin;
 
-        while (p < end && (*p == ' ' || *p == '\t'))
+        while (! first && p < end && isBlank (*p))
             ++p;
 
         const char* after = nullptr;
-        const auto stamp = readStamp (p, end, '[', ']', after);
+        const auto stamp = LrcStampForms::read (p, end, '[', ']', after);
 
         if (! stamp.has_value())
             return textBegin;
@@ -119,104 +45,105 @@ const char* readLeadingStamps (const char* begin, const char* end, OnStamp&& onS
     }
 }
 
-/** The stamp, if any, that starts at `p` inside a line's text: <mm:ss.xx> as word-timed LRC
-    writes it, or [mm:ss.xx] among the words. */
-std::optional<Stamp> readWordStamp (const char* p, const char* end, const char*& after) noexcept
-{
-    if (*p == '<')
-        return readStamp (p, end, '<', '>', after);
-
-    if (*p == '[')
-        return readStamp (p, end, '[', ']', after);
-
-    return {};
-}
-
-bool hasWordStamp (const char* begin, const char* end) noexcept
+bool hasStampAmongWords (const char* begin, const char* end) noexcept
 {
     for (auto* p = begin; p < end; ++p)
-        if (const char* after = nullptr; readWordStamp (p, end, after).has_value())
+        if (const char* after = nullptr; (*p == '<' || *p == '[') && LrcStampForms::readEither (p, end, after).has_value())
             return true;
 
     return false;
 }
 
-/** The text without its word stamps; removing one may join the characters around it into
-    another, which goes too. Only ASCII is removed, so the UTF-8 stays whole. */
-juce::String withoutWordStamps (const char* begin, const char* end)
+/** The words without their word stamps (<mm:ss.xx>). Removing one may join the characters
+    around it into another, which goes too: a stamp ends with '>', so after each '>' kept the
+    end of what is kept is looked at, no further back than a stamp is long, which keeps it
+    linear. Only ASCII is removed, so the UTF-8 stays whole. */
+std::string withoutWordStamps (const char* begin, const char* end)
 {
-    std::string kept (begin, end);
+    std::string kept;
+    kept.reserve ((size_t) (end - begin));
 
-    for (auto removed = true; removed;)
+    for (auto* p = begin; p < end; ++p)
     {
-        removed = false;
-        std::string next;
-        next.reserve (kept.size());
-        const auto* const keptEnd = kept.data() + kept.size();
+        kept += *p;
 
-        for (const auto* p = kept.data(); p < keptEnd;)
+        if (*p != '>')
+            continue;
+
+        const auto size = kept.size();
+        const auto earliest = size > (size_t) LrcStampForms::longest ? size - (size_t) LrcStampForms::longest : 0;
+
+        for (auto open = size - 1; open-- > earliest;)
         {
-            if (const char* after = nullptr; readWordStamp (p, keptEnd, after).has_value())
+            const char* after = nullptr;
+
+            if (kept[open] == '<' && LrcStampForms::read (kept.data() + open, kept.data() + size, '<', '>', after).has_value()
+                && after == kept.data() + size)
             {
-                p = after;
-                removed = true;
-            }
-            else
-            {
-                next += *p++;
+                kept.resize (open);
+                break;
             }
         }
-
-        kept.swap (next);
     }
 
-    return juce::String::fromUTF8 (kept.data(), (int) kept.size());
+    return kept;
 }
 
 /** The milliseconds an [offset:] tag asks for, if the trimmed line is one. */
-std::optional<juce::int64> readOffset (const char* begin, const char* end)
+std::optional<juce::int64> readOffset (const char* begin, const char* end) noexcept
 {
     if (end - begin < 2 || *begin != '[' || end[-1] != ']')
         return {};
 
-    const auto* colon = std::find (begin + 1, end - 1, ':');
+    const auto* p = begin + 1;
+    const auto* const close = end - 1;
 
-    if (colon == end - 1)
+    while (p < close && isBlank (*p))
+        ++p;
+
+    for (const auto* key = "offset"; *key != 0; ++key, ++p)
+        if (p >= close || juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) *p) != (juce::juce_wchar) *key)
+            return {};
+
+    while (p < close && isBlank (*p))
+        ++p;
+
+    if (p >= close || *p++ != ':')
         return {};
 
-    const auto key = juce::String (juce::CharPointer_UTF8 (begin + 1), juce::CharPointer_UTF8 (colon)).trim();
+    while (p < close && isBlank (*p))
+        ++p;
 
-    if (! key.equalsIgnoreCase ("offset"))
+    const auto negative = p < close && *p == '-';
+
+    if (p < close && (*p == '-' || *p == '+'))
+        ++p;
+
+    juce::int64 value = 0;
+    int digits = 0;
+
+    for (; p < close && *p >= '0' && *p <= '9'; ++p, ++digits)
+        value = value * 10 + (*p - '0');
+
+    while (p < close && isBlank (*p))
+        ++p;
+
+    if (digits == 0 || digits > 7 || p != close)
         return {};
 
-    const auto value = juce::String (juce::CharPointer_UTF8 (colon + 1), juce::CharPointer_UTF8 (end - 1)).trim();
-    const auto digits = value.trimCharactersAtStart ("+-");
-
-    if (digits.isEmpty() || digits.length() > 7 || ! digits.containsOnly ("0123456789") || value.length() - digits.length() > 1)
-        return {};
-
-    return value.startsWithChar ('-') ? -digits.getLargeIntValue() : digits.getLargeIntValue();
+    return negative ? -value : value;
 }
 
-/** A time rounded to hundredths, if a stamp of the parser's form can say it. */
-std::optional<juce::int64> writableHundredths (juce::int64 milliseconds) noexcept
+/** A time rounded to hundredths, if a stamp of the parser's form is written for it. */
+std::optional<int> writableHundredths (juce::int64 milliseconds) noexcept
 {
     const auto halfUp = milliseconds + 5;
     const auto hundredths = halfUp >= 0 ? halfUp / 10 : -((-halfUp + 9) / 10);
 
-    if (hundredths < 0 || hundredths > latestWritableHundredths)
+    if (hundredths < 0 || hundredths > LrcTimeStamp::latestHundredths)
         return {};
 
-    return hundredths;
-}
-
-/** The stamp for a writable time. Seconds may pass 59, so minutes stop at 99 and 100 minutes
-    and more are written as 99 minutes and the seconds past them. */
-juce::String stampFor (juce::int64 hundredths)
-{
-    const auto minutes = std::min<juce::int64> (hundredths / 6000, 99);
-    const auto rest = hundredths - minutes * 6000;
-    return juce::String::formatted ("[%02d:%02d.%02d]", (int) minutes, (int) (rest / 100), (int) (rest % 100));
+    return (int) hundredths;
 }
 
 /** The break the text's lines end with: its first one, LF if it has none. */
@@ -233,9 +160,17 @@ juce::String lineBreakOf (const juce::String& text)
 /** A timed line of the converted text, with the untimed lines that follow it. */
 struct Block
 {
-    juce::int64 hundredths = 0;
+    int hundredths = 0;
     juce::String line;
     std::vector<juce::String> followers;
+};
+
+/** The words a line's stamps stand for: each run of stamps and the words up to the next. */
+struct Segment
+{
+    std::vector<Stamp> stamps;
+    const char* wordsBegin = nullptr;
+    const char* wordsEnd = nullptr;
 };
 
 juce::String plural (int count, const char* one, const char* many)
@@ -246,35 +181,41 @@ juce::String plural (int count, const char* one, const char* many)
 
 bool LrcConversion::isNeeded (const juce::String& text)
 {
-    auto needed = false;
+    auto otherForms = false;
+    juce::int64 offset = 0;
 
-    LrcLines::forEachLine (text, [&needed] (const char* lineBegin, const char* lineEnd) {
+    LrcLines::forEachLine (text, [&] (const char* lineBegin, const char* lineEnd) {
         const auto [begin, end] = LrcLines::trim (lineBegin, lineEnd);
 
-        if (needed || begin == end || *begin != '[')
+        if (otherForms || begin == end || *begin != '[')
             return;
 
         int stamps = 0;
         unsigned forms = 0;
-        const auto* textBegin = readLeadingStamps (begin, end, [&] (const Stamp& stamp) {
+        const auto* textBegin = readStampRun (begin, end, [&] (const Stamp& stamp) {
             ++stamps;
             forms |= stamp.forms;
         });
 
         if (stamps == 0)
-            needed = readOffset (begin, end).value_or (0) != 0;
+        {
+            if (const auto tag = readOffset (begin, end))
+                offset = *tag;
+        }
         else
-            needed = stamps > 1 || forms != 0 || hasWordStamp (textBegin, end);
+        {
+            otherForms = stamps > 1 || forms != 0 || hasStampAmongWords (textBegin, end);
+        }
     });
 
-    return needed;
+    return otherForms || offset != 0;
 }
 
 LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
 {
     Survey survey;
 
-    // The last offset tag counts, as a later song-information tag replaces an earlier one.
+    // The last offset tag holds, as the parser takes the last of each song-information tag.
     LrcLines::forEachLine (text, [&survey] (const char* lineBegin, const char* lineEnd) {
         const auto [begin, end] = LrcLines::trim (lineBegin, lineEnd);
 
@@ -282,14 +223,24 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
             survey.offsetMilliseconds = *offset;
     });
 
+    const auto lineBreak = lineBreakOf (text);
     std::vector<juce::String> header;
     std::vector<Block> blocks;
-    std::vector<Stamp> stamps;
+    std::vector<Segment> segments;
+
+    // What the converted text would take, so that it stops before it outgrows what loads.
+    size_t bytes = 0;
+    const auto fits = [&] (const juce::String& line) {
+        bytes += line.getNumBytesAsUTF8() + lineBreak.getNumBytesAsUTF8();
+        survey.tooLargeToConvert = survey.tooLargeToConvert || bytes > (size_t) LrcFile::largestSize;
+        return ! survey.tooLargeToConvert;
+    };
 
     // Untimed lines follow the first copy of the timed line before them.
     std::optional<size_t> followed;
     const auto untimed = [&] (juce::String line) {
-        (followed.has_value() ? blocks[*followed].followers : header).push_back (std::move (line));
+        if (fits (line))
+            (followed.has_value() ? blocks[*followed].followers : header).push_back (std::move (line));
     };
 
     LrcLines::forEachLine (text, [&] (const char* lineBegin, const char* lineEnd) {
@@ -298,34 +249,68 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
             return juce::String (juce::CharPointer_UTF8 (lineBegin), juce::CharPointer_UTF8 (lineEnd));
         };
 
-        stamps.clear();
+        segments.clear();
+        segments.push_back ({});
         unsigned forms = 0;
-        const auto* textBegin = begin;
+        const auto collect = [&] (const Stamp& stamp) {
+            segments.back().stamps.push_back (stamp);
+            forms |= stamp.forms;
+        };
 
-        if (begin != end && *begin == '[')
-            textBegin = readLeadingStamps (begin, end, [&] (const Stamp& stamp) {
-                stamps.push_back (stamp);
-                forms |= stamp.forms;
-            });
+        const auto* textBegin = begin != end && *begin == '[' ? readStampRun (begin, end, collect) : begin;
 
-        if (stamps.empty())
+        if (segments.front().stamps.empty())
         {
+            // An offset tag on a line of its own is applied; anywhere else it is words.
             if (! readOffset (begin, end).has_value())
                 untimed (wholeLine());
 
             return;
         }
 
-        if (stamps.size() > 1)
+        // A line stamp after words starts a line of its own; word stamps only leave the text.
+        const auto words = withoutWordStamps (textBegin, end);
+        const auto* const wordsEnd = words.data() + words.size();
+        segments.back().wordsBegin = words.data();
+
+        for (const auto* p = words.data(); p < wordsEnd;)
+        {
+            const char* after = nullptr;
+
+            if (*p != '[' || ! LrcStampForms::read (p, wordsEnd, '[', ']', after).has_value())
+            {
+                ++p;
+                continue;
+            }
+
+            auto* wordsStop = p;
+
+            while (wordsStop > segments.back().wordsBegin && isBlank (wordsStop[-1]))
+                --wordsStop;
+
+            segments.back().wordsEnd = wordsStop;
+            segments.push_back ({});
+            forms |= stampsAfterWords;
+            p = readStampRun (p, wordsEnd, collect);
+            segments.back().wordsBegin = p;
+        }
+
+        segments.back().wordsEnd = wordsEnd;
+
+        if (segments.front().stamps.size() > 1)
             forms |= severalStamps;
 
-        if (hasWordStamp (textBegin, end))
+        if (words.size() != (size_t) (end - textBegin))
             forms |= wordStamps;
 
         if (forms == 0 && survey.offsetMilliseconds == 0)
         {
-            followed = blocks.size();
-            blocks.push_back ({ stamps.front().milliseconds / 10, wholeLine(), {} });
+            if (fits (wholeLine()))
+            {
+                followed = blocks.size();
+                blocks.push_back ({ (int) (segments.front().stamps.front().milliseconds / 10), wholeLine(), {} });
+            }
+
             return;
         }
 
@@ -335,45 +320,72 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
             survey.forms |= forms;
         }
 
-        const auto words = withoutWordStamps (textBegin, end);
-        const auto firstCopy = blocks.size();
+        std::optional<size_t> firstWritten;
 
-        for (const auto& stamp : stamps)
+        for (const auto& segment : segments)
         {
-            if (const auto hundredths = writableHundredths (stamp.milliseconds - survey.offsetMilliseconds))
-                blocks.push_back ({ *hundredths, stampFor (*hundredths) + words, {} });
-            else
-                ++survey.unwritableStamps;
+            const auto segmentWords = juce::String::fromUTF8 (segment.wordsBegin, (int) (segment.wordsEnd - segment.wordsBegin));
+            auto written = false;
+
+            for (const auto& stamp : segment.stamps)
+            {
+                if (const auto hundredths = writableHundredths (stamp.milliseconds - survey.offsetMilliseconds))
+                {
+                    auto line = LrcTimeStamp::forHundredths (*hundredths) + segmentWords;
+                    written = true;
+
+                    if (! fits (line))
+                        continue;
+
+                    if (! firstWritten.has_value())
+                        firstWritten = blocks.size();
+
+                    blocks.push_back ({ *hundredths, std::move (line), {} });
+                }
+                else
+                {
+                    ++survey.unwritableStamps;
+                }
+            }
+
+            if (! written)
+                untimed (segmentWords.trimStart());
         }
 
-        if (blocks.size() > firstCopy)
-            followed = firstCopy;
-        else
-            untimed (words.trimStart());
+        if (firstWritten.has_value())
+            followed = firstWritten;
     });
 
-    if (! survey.needsConversion())
+    if (! survey.needsConversion() || survey.tooLargeToConvert)
         return { text, survey };
 
     std::stable_sort (blocks.begin(), blocks.end(), [] (const Block& a, const Block& b) { return a.hundredths < b.hundredths; });
 
-    const auto lineBreak = lineBreakOf (text);
-    juce::StringArray lines;
-    lines.ensureStorageAllocated ((int) (header.size() + blocks.size()));
+    juce::MemoryOutputStream out (bytes + 16);
+    auto first = true;
+    const auto add = [&] (const juce::String& line) {
+        if (! first)
+            out << lineBreak;
 
-    for (auto& line : header)
-        lines.add (std::move (line));
+        out << line;
+        first = false;
+    };
 
-    for (auto& block : blocks)
+    for (const auto& line : header)
+        add (line);
+
+    for (const auto& block : blocks)
     {
-        lines.add (std::move (block.line));
+        add (block.line);
 
-        for (auto& line : block.followers)
-            lines.add (std::move (line));
+        for (const auto& line : block.followers)
+            add (line);
     }
 
-    const auto endsWithBreak = text.endsWithChar ('\n') || text.endsWithChar ('\r');
-    return { lines.joinIntoString (lineBreak) + (endsWithBreak ? lineBreak : juce::String()), survey };
+    if (text.endsWithChar ('\n') || text.endsWithChar ('\r'))
+        out << lineBreak;
+
+    return { out.toUTF8(), survey };
 }
 
 juce::String LrcConversion::describe (const Survey& survey)
@@ -392,6 +404,7 @@ juce::String LrcConversion::describe (const Survey& survey)
             { colonBeforeHundredths, "stamps with a colon before the hundredths" },
             { severalStamps, "several stamps on one line" },
             { wordStamps, "word stamps" },
+            { stampsAfterWords, "line stamps after the words" },
         };
 
         juce::StringArray found;
@@ -414,6 +427,12 @@ juce::String LrcConversion::describe (const Survey& survey)
     if (sentences.isEmpty())
         return {};
 
+    if (survey.tooLargeToConvert)
+    {
+        sentences.add (describeTooLarge());
+        return sentences.joinIntoString (" ");
+    }
+
     sentences.add (describeUnwritable (survey));
     sentences.add ("Convert writes every stamp as a [mm:ss.xx] line of its own, in the order the lines are sung.");
     sentences.removeEmptyStrings();
@@ -426,6 +445,12 @@ juce::String LrcConversion::describeUnwritable (const Survey& survey)
         return {};
 
     return plural (survey.unwritableStamps, "stamp falls", "stamps fall")
-           + " before the start of the song or after 99:99.99, where no [mm:ss.xx] stamp can be: converting drops "
+           + " before the start of the song or after 99:59.99, where no [mm:ss.xx] stamp can be: converting drops "
            + (survey.unwritableStamps == 1 ? "it" : "them") + ", and a line left with no stamp keeps its words, untimed.";
+}
+
+juce::String LrcConversion::describeTooLarge()
+{
+    return "Converted, it would be larger than the largest text Tamberlin loads (" + juce::String (LrcFile::largestSize / 1024)
+           + " KiB), so it can only be taken as it is.";
 }

@@ -1,6 +1,7 @@
 #include "LrcFile.h"
 
 #include "LegacyEncoding.h"
+#include "LrcStampForms.h"
 
 #include <cstring>
 
@@ -21,15 +22,35 @@ LrcFile::Reading readAs (std::optional<juce::String> text, juce::String encoding
     return { std::move (text), LrcFile::Failure::none, std::move (encoding) };
 }
 
+// Counts what a singer reads: the stamps of any timing form ([01:02.50], <01:02.50>), which
+// karaoke files put before every character of a line written without blanks, are not counted.
+// A word with its stamps is still laid out whole if the file is taken as it is, so it may be no
+// longer than the longest word with a stamp before each character.
 bool hasWordLongerThan (const juce::String& text, int longest)
 {
-    int run = 0;
+    const auto* const bytes = text.toRawUTF8();
+    const auto* const end = bytes + std::strlen (bytes);
+    const auto longestWithStamps = longest * (LrcStampForms::longest + 1);
+    int sung = 0, all = 0;
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    for (juce::CharPointer_UTF8 p (bytes); p.getAddress() < end;)
     {
-        run = juce::CharacterFunctions::isWhitespace (p.getAndAdvance()) ? 0 : run + 1;
+        if (const char* after = nullptr; LrcStampForms::readEither (p.getAddress(), end, after).has_value())
+        {
+            all += (int) (after - p.getAddress());
+            p = juce::CharPointer_UTF8 (after);
+        }
+        else if (juce::CharacterFunctions::isWhitespace (p.getAndAdvance()))
+        {
+            sung = all = 0;
+        }
+        else
+        {
+            ++sung;
+            ++all;
+        }
 
-        if (run > longest)
+        if (sung > longest || all > longestWithStamps)
             return true;
     }
 

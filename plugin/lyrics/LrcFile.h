@@ -12,7 +12,8 @@ struct LrcFile
         without holding it up, where a file chosen by mistake that was larger would. */
     static constexpr juce::int64 largestSize = 256 * 1024;
 
-    /** The longest word taken, in characters, between blanks or line breaks. Words of lyrics,
+    /** The longest word taken, in characters, between blanks or line breaks, time stamps not
+        counted (with them, no longer than with a stamp before each character). Words of lyrics,
         and lines in scripts written without blanks, are far shorter; a text editor lays out a
         longer one a character at a time, in a time that grows with its square. */
     static constexpr int longestWord = 100;

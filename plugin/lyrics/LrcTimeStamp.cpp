@@ -34,18 +34,20 @@ double LrcTimeStamp::secondsAt (const char* utf8) noexcept
 
 std::optional<juce::String> LrcTimeStamp::forTime (double seconds)
 {
-    // Parts taken from the rounded total, so 59.996 s carries over to a full minute. From 100
-    // minutes on a stamp would need three minute digits, which the parser does not read: a
-    // stamp it would drop is not written.
-    constexpr int hundredthsIn100Minutes = 100 * 60 * 100;
-
-    if (! (seconds * 100.0 < (double) hundredthsIn100Minutes))
+    // Parts taken from the rounded total, so 59.996 s carries over to a full minute. A stamp the
+    // parser would drop is not written.
+    if (! (seconds * 100.0 < (double) latestHundredths + 1.0))
         return {};
 
     const auto total = juce::roundToInt (seconds * 100.0);
 
-    if (total >= hundredthsIn100Minutes)
+    if (total > latestHundredths)
         return {};
 
-    return juce::String::formatted ("[%02d:%02d.%02d]", total / 6000, (total / 100) % 60, total % 100);
+    return forHundredths (total);
+}
+
+juce::String LrcTimeStamp::forHundredths (int hundredths)
+{
+    return juce::String::formatted ("[%02d:%02d.%02d]", hundredths / 6000, (hundredths / 100) % 60, hundredths % 100);
 }

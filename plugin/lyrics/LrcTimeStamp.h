@@ -24,7 +24,13 @@ struct LrcTimeStamp
     /** The seconds the stamp at the start of `utf8` stands for; only where startsText holds. */
     static double secondsAt (const char* utf8) noexcept;
 
-    /** The stamp for a time; nothing for a time of 100 minutes or more (rounded to hundredths),
-        whose stamp would need three minute digits that the parser does not read. */
+    /** The latest time a stamp is written for, in hundredths of a second: 99:59.99. From 100
+        minutes on a stamp would need three minute digits, which the parser does not read. */
+    static constexpr int latestHundredths = 100 * 60 * 100 - 1;
+
+    /** The stamp for a time; nothing for a time past latestHundredths (rounded to hundredths). */
     static std::optional<juce::String> forTime (double seconds);
+
+    /** The stamp for a time in hundredths, from 0 to latestHundredths. */
+    static juce::String forHundredths (int hundredths);
 };

@@ -377,6 +377,18 @@ void EditModeComponent::convertTiming()
     if (! conversion.survey.needsConversion())
         return;
 
+    if (conversion.survey.tooLargeToConvert)
+    {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle ("Convert Timing")
+                                          .withMessage (LrcConversion::describeTooLarge())
+                                          .withButton ("OK")
+                                          .withAssociatedComponent (this),
+                                      nullptr);
+        return;
+    }
+
     if (! processor.settings.setLyricText (conversion.text, restoresShown))
     {
         refreshFromProcessor();

@@ -109,22 +109,24 @@ void LrcFileActions::askToConvert (juce::String asItIs, LrcConversion::Conversio
         loadAsItIs = 2
     };
 
-    // Made as JUCE makes its three-button questions, so that it looks like the others, with
-    // Return for "Convert" as well.
+    // Made as JUCE makes its questions, so that it looks like the others, with Return for
+    // "Convert" as well. A text too large converted can only be taken as it is.
+    const auto convertible = ! conversion.survey.tooLargeToConvert;
     std::unique_ptr<juce::AlertWindow> question (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
-        "Convert LRC File", LrcConversion::describe (conversion.survey), "Convert", "Load As It Is", "Cancel",
-        juce::MessageBoxIconType::WarningIcon, 3, &dialogsOver));
+        "Convert LRC File", LrcConversion::describe (conversion.survey), convertible ? "Convert" : "Load As It Is",
+        convertible ? "Load As It Is" : "Cancel", "Cancel", juce::MessageBoxIconType::WarningIcon, convertible ? 3 : 2, &dialogsOver));
 
     for (auto* child : question->getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Convert")
             button->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
 
     juce::WeakReference<LrcFileActions> actions (this);
-    auto answered = [actions, asItIs = std::move (asItIs), converted = std::move (conversion.text)] (int answer) {
+    // Two buttons answer 1 for the first and 0 for the second, as a dismissed question does.
+    auto answered = [actions, convertible, asItIs = std::move (asItIs), converted = std::move (conversion.text)] (int answer) {
         if (actions == nullptr || answer == cancel)
             return;
 
-        actions->apply (answer == convert ? converted : asItIs);
+        actions->apply (answer == convert && convertible ? converted : asItIs);
     };
 
     question->enterModalState (true, juce::ModalCallbackFunction::create (std::move (answered)), true);

@@ -1,8 +1,10 @@
 // Arbitrary text as lyrics: the fast parser must agree with the obvious reading of the format,
-// and converting timing in other forms gives a text the parser reads whole, once and for all.
+// and converting timing in other forms gives a text the parser reads whole, once and for all,
+// never larger than the largest text that loads.
 
 #include "FuzzSupport.h"
 #include "LrcConversion.h"
+#include "LrcFile.h"
 #include "LyricParser.h"
 #include "ReferenceParser.h"
 
@@ -37,9 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     const auto conversion = LrcConversion::convert (text);
-    require (LrcConversion::isNeeded (text) == conversion.survey.needsConversion(), "the quick survey agrees with the full one");
-    require (conversion.survey.needsConversion() || conversion.text == text, "a text that needs nothing comes back as it was");
-    require (! LrcConversion::isNeeded (conversion.text), "converted once is enough");
+    const auto& survey = conversion.survey;
+    require (LrcConversion::isNeeded (text) == survey.needsConversion(), "the quick survey agrees with the full one");
+    require ((survey.needsConversion() && ! survey.tooLargeToConvert) || conversion.text == text,
+             "a text that needs nothing, or would be too large converted, comes back as it was");
+    require (conversion.text == text || conversion.text.getNumBytesAsUTF8() <= (size_t) LrcFile::largestSize,
+             "converting never makes a text larger than the largest that loads");
+    require (survey.tooLargeToConvert || ! LrcConversion::isNeeded (conversion.text), "converted once is enough");
 
     return 0;
 }

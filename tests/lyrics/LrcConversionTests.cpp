@@ -1,4 +1,5 @@
 #include "LrcConversion.h"
+#include "LrcFile.h"
 #include "LyricParser.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +31,29 @@ const ConversionCase conversionCases[] = {
     { "milliseconds round to the nearest hundredth", "[00:01.004]a\n[00:01.005]b\n[00:59.996]c", "[00:01.00]a\n[00:01.01]b\n[01:00.00]c", 3,
       Form::milliseconds, 0 },
     { "a colon before the hundredths", "[01:02:03]x", "[01:02.03]x", 1, Form::colonBeforeHundredths, 0 },
-    { "three digits of minutes still writable", "[100:30.00]x", "[99:90.00]x", 1, Form::threeDigitMinutes, 0 },
+    { "three digits of minutes", "[059:30.00]x", "[59:30.00]x", 1, Form::threeDigitMinutes, 0 },
+    { "from 100 minutes on untimed, as Insert Time leaves them", "[00:01.00]a\n[100:00.00]x", "[00:01.00]a\nx", 1, Form::threeDigitMinutes, 1 },
     { "several stamps: one line each, in the order they are sung", "[00:10.00][00:30.00]Chorus\n[00:20.00]Verse",
       "[00:10.00]Chorus\n[00:20.00]Verse\n[00:30.00]Chorus", 1, Form::severalStamps, 0 },
     { "several stamps with blanks between", "[00:01.00] [00:02.00]\tx", "[00:01.00]\tx\n[00:02.00]\tx", 1, Form::severalStamps, 0 },
     { "word stamps leave the text", "[00:12.00]<00:12.00>Hello <00:12.50>world<00:13.10>", "[00:12.00]Hello world", 1, Form::wordStamps, 0 },
-    { "bracketed word stamps among the words", "[00:12.00]Hello [00:12.50]world", "[00:12.00]Hello world", 1, Form::wordStamps, 0 },
-    { "a word stamp made by removing another goes too", "[00:01.00]a[0<00:02.00>0:03.00]b", "[00:01.00]ab", 1, Form::wordStamps, 0 },
+    { "a line stamp after the words starts a line", "[01:45.15]Let it be[02:01.40]ADLIB", "[01:45.15]Let it be\n[02:01.40]ADLIB", 1,
+      Form::stampsAfterWords, 0 },
+    { "blanks before it stay with neither line", "[00:12.00]Hello  [00:12.50]world", "[00:12.00]Hello\n[00:12.50]world", 1, Form::stampsAfterWords, 0 },
+    { "a run of stamps after the words stamps the words after it", "[00:01.00]a[00:03.00] [00:02.00]b", "[00:01.00]a\n[00:02.00]b\n[00:03.00]b", 1,
+      Form::stampsAfterWords, 0 },
+    { "a stamp before every character of a karaoke line", "[00:18.76]<00:18.76>\xe3\x81\x95<00:18.91>\xe3\x81\x82<00:19.06>\xe3\x80\x81",
+      "[00:18.76]\xe3\x81\x95\xe3\x81\x82\xe3\x80\x81", 1, Form::wordStamps, 0 },
+    { "a word stamp made by removing another goes too", "[00:01.00]a<0<00:02.00>0:03.00>b", "[00:01.00]ab", 1, Form::wordStamps, 0 },
+    { "a line stamp made by removing a word stamp starts a line", "[00:01.00]a[0<00:02.00>0:03.00]b", "[00:01.00]a\n[00:03.00]b", 1,
+      Form::wordStamps | Form::stampsAfterWords, 0 },
     { "forms mixed", "[0:01]a\n[00:02.5][00:03.250]b", "[00:01.00]a\n[00:02.50]b\n[00:03.25]b", 2,
       Form::withoutHundredths | Form::oneDigitMinutes | Form::tenths | Form::milliseconds | Form::severalStamps, 0 },
     { "a positive offset makes lines sooner; the tag goes", "[ti:Song]\n[offset:+700]\n[00:05.00]a\n[00:10.25]b", "[ti:Song]\n[00:04.30]a\n[00:09.55]b", 0, 0u, 0 },
     { "a negative offset makes them later", "[offset:-250]\n[00:05.00]a", "[00:05.25]a", 0, 0u, 0 },
     { "the offset applies to other forms too", "[offset: 500 ]\n[00:05]a", "[00:04.50]a", 1, Form::withoutHundredths, 0 },
     { "before the start once offset: words kept untimed", "[offset:1000]\n[00:00.40]Intro\n[00:02.00]One", "Intro\n[00:01.00]One", 0, 0u, 1 },
-    { "past 99:99.99: words kept untimed", "[00:01.00]a\n[101:00.00]Coda", "[00:01.00]a\nCoda", 1, Form::threeDigitMinutes, 1 },
+    { "past 99:59.99: words kept untimed", "[00:01.00]a\n[101:00.00]Coda", "[00:01.00]a\nCoda", 1, Form::threeDigitMinutes, 1 },
     { "an unwritable stamp beside a writable one is dropped", "[00:01.00][101:00.00]x", "[00:01.00]x", 1, Form::severalStamps | Form::threeDigitMinutes, 1 },
     { "tags and untimed lines follow the line before them", "[ti:T]\n[ar:A]\n\n[00:20]b\n\nplain\n[00:10]a\n[by:Me]",
       "[ti:T]\n[ar:A]\n\n[00:10.00]a\n[by:Me]\n[00:20.00]b\n\nplain", 2, Form::withoutHundredths, 0 },
@@ -90,6 +100,9 @@ TEST (LrcConversion, LeavesTextInThePluginsOwnFormAsItIs)
         "[offset:soon]\n[length:03:45]\n[by:Someone]\n[00:01.00]a <3 [Chorus] (1:2) [x2]",
         "[ti:[00:01]]\n[00:75.00]Seconds past 59\n[99:99.99]Last",
         "plain words\n<00:01.00>no line stamp",
+        // Of several offset tags the last holds; after a stamp an offset tag is words.
+        "[offset:7]\n[offset:0]\n[00:01.00]a",
+        "[00:01.00] [offset:100]",
     };
 
     for (const auto* text : texts)
@@ -132,7 +145,8 @@ TEST (LrcConversion, SaysWhatItFoundInPlainWords)
         { "[00:12.500]a", "1 line is timed in a form Tamberlin does not read (stamps with milliseconds)." },
         { "[offset:+700]\n[00:01.00]a", "An [offset:] tag moves every line 0.7 s sooner, which Tamberlin does not do by itself." },
         { "[offset:-1250]\n[00:01.00]a", "An [offset:] tag moves every line 1.25 s later, which Tamberlin does not do by itself." },
-        { "[00:01]a\n[999:00][998:00]b", "2 stamps fall before the start of the song or after 99:99.99" },
+        { "[00:01]a\n[999:00][998:00]b", "2 stamps fall before the start of the song or after 99:59.99" },
+        { "[00:01.00]a[00:02.00]b", "1 line is timed in a form Tamberlin does not read (line stamps after the words)." },
     };
 
     for (const auto& c : cases)
@@ -141,5 +155,29 @@ TEST (LrcConversion, SaysWhatItFoundInPlainWords)
         EXPECT_TRUE (said.contains (c.said)) << said;
         EXPECT_TRUE (said.endsWith ("Convert writes every stamp as a [mm:ss.xx] line of its own, in the order the lines are sung.")) << said;
     }
+}
+
+TEST (LrcConversion, NeverMakesATextLargerThanTheLargestThatLoads)
+{
+    // One line of many stamps and long words: each stamp would copy the words.
+    juce::String stamps;
+
+    for (int i = 0; i < 2000; ++i)
+        stamps << "[00:" << juce::String (i % 60).paddedLeft ('0', 2) << "]";
+
+    const auto text = stamps + juce::String::repeatedString ("la ", 300);
+    ASSERT_LT (text.getNumBytesAsUTF8(), (size_t) LrcFile::largestSize);
+
+    const auto conversion = LrcConversion::convert (text);
+    EXPECT_TRUE (conversion.survey.tooLargeToConvert);
+    EXPECT_EQ (conversion.text, text) << "left as it was";
+    EXPECT_TRUE (LrcConversion::describe (conversion.survey).contains (LrcConversion::describeTooLarge()));
+    EXPECT_FALSE (LrcConversion::describe (conversion.survey).contains ("Convert writes"));
+
+    // Fewer copies fit.
+    const auto fitting = LrcConversion::convert (stamps.substring (0, 7 * 200) + juce::String::repeatedString ("la ", 300));
+    EXPECT_FALSE (fitting.survey.tooLargeToConvert);
+    EXPECT_LE (fitting.text.getNumBytesAsUTF8(), (size_t) LrcFile::largestSize);
+    EXPECT_FALSE (LrcConversion::isNeeded (fitting.text));
 }
 } // namespace

@@ -812,6 +812,10 @@ TEST_F (LrcFiles, AFileTimedInOtherFormsIsConvertedOnTheSingersWord)
         { "several stamps on one line", write ("chorus.lrc", bytes ("[00:10.00]Verse\n[00:20.00][01:30.00]And you\n[00:25.00]Bridge")), "1 line is timed in a form Tamberlin does not read (several stamps on one line).", { { 10.0, "Verse" }, { 20.0, "And you" }, { 25.0, "Bridge" }, { 90.0, "And you" } } },
         { "word stamps", write ("words.lrc", bytes ("[00:12.40]<00:12.40>Sing <00:12.90>it <00:13.30>loud")), "(word stamps)", { { 12.4, "Sing it loud" } } },
         { "an offset", write ("offset.lrc", bytes ("[offset:+700]\n[00:05.00]One")), "moves every line 0.7 s sooner", { { 4.3, "One" } } },
+        { "a line stamp after the words", write ("adlib.lrc", bytes ("[01:45.15]Let it be[02:01.40]ADLIB")), "(line stamps after the words)", { { 105.15, "Let it be" }, { 121.4, "ADLIB" } } },
+        // A karaoke file of a script written without blanks, a stamp before every character: its
+        // lines are longer than any word with the stamps, shorter without them.
+        { "a stamp before every character", juce::File (TAMBERLIN_SOURCE_DIR).getChildFile ("tests/fixtures/karaoke/per-character.lrc"), "(word stamps)", { { 18.76, "\xe3\x81\x95\xe3\x81\x82\xe3\x80\x81\xe3\x81\x8d\xe3\x82\x87\xe3\x81\x86\xe3\x82\x82\xe3\x81\x86\xe3\x81\x9f\xe3\x81\x8a\xe3\x81\x86\xe3\x80\x81\xe3\x81\x82\xe3\x81\x97\xe3\x81\x9f\xe3\x81\xb8\xe3\x81\xa4\xe3\x81\xa5\xe3\x81\x8f\xe3\x81\x93\xe3\x81\xae\xe3\x81\xbf\xe3\x81\xa1\xe3\x82\x92\xe3\x81\x82\xe3\x82\x8b\xe3\x81\x84\xe3\x81\xa6" }, { 26.4, "\xe3\x81\x8b\xe3\x81\x9c\xe3\x81\x8c\xe3\x81\xb5\xe3\x81\x84\xe3\x81\x9f\xe3\x82\x89\xe3\x80\x81\xe3\x81\xa6\xe3\x82\x92\xe3\x81\xae\xe3\x81\xb0\xe3\x81\x97\xe3\x81\xa6\xe3\x80\x81\xe3\x81\x9d\xe3\x82\x89\xe3\x81\xae\xe3\x81\x84\xe3\x82\x8d\xe3\x82\x92\xe3\x81\x8a\xe3\x81\xbc\xe3\x81\x88\xe3\x81\xa6\xe3\x81\x84\xe3\x82\x88\xe3\x81\x86" }, { 34.1, "\xe3\x82\x86\xe3\x81\x86\xe3\x82\x84\xe3\x81\x91\xe3\x81\xae\xe3\x81\xbe\xe3\x81\xa1\xe3\x81\xa7\xe3\x80\x81\xe3\x81\x8d\xe3\x81\xbf\xe3\x81\xae\xe3\x81\xaa\xe3\x81\xbe\xe3\x81\x88\xe3\x82\x92\xe3\x81\x9d\xe3\x81\xa3\xe3\x81\xa8\xe3\x82\x88\xe3\x82\x93\xe3\x81\xa7\xe3\x81\xbf\xe3\x82\x8b" } } },
         // Chinese in GBK with the chorus written once: both steps, decoding and converting.
         { "GBK with several stamps on one line", encodingFixture ("gbk.lrc"), "2 lines are timed", { { 3.0, "\xe6\x98\xa5\xe5\xa4\xa9\xe5\x86\x99\xe6\x9d\xa5\xe4\xb8\x80\xe5\xb0\x81\xe4\xbf\xa1" }, { 7.5, "\xe8\xaf\xb4\xe8\x8a\xb1\xe5\xbc\x80\xe5\x9c\xa8\xe5\xb1\xb1\xe9\x82\xa3\xe8\xbe\xb9" }, { 12.0, "\xe6\x88\x91\xe6\x8a\x8a\xe4\xbf\xa1\xe6\x94\xbe\xe5\x9c\xa8\xe5\xbf\x83\xe9\x87\x8c" }, { 16.5, "\xe4\xb8\x80\xe8\xb7\xaf\xe8\xb5\xb0\xe5\x88\xb0\xe4\xbd\xa0\xe8\xba\xab\xe8\xbe\xb9" }, { 21.0, "\xe4\xbf\xa1\xe7\x9a\x84\xe6\x9c\x80\xe5\x90\x8e\xe4\xb8\x80\xe5\x8f\xa5\xe8\xaf\x9d" }, { 25.5, "\xe5\x86\x99\xe7\x9d\x80\xe7\xad\x89\xe4\xbd\xa0\xe5\x9b\x9e\xe5\xae\xb6" }, { 30.0, "\xe6\x88\x91\xe6\x8a\x8a\xe4\xbf\xa1\xe6\x94\xbe\xe5\x9c\xa8\xe5\xbf\x83\xe9\x87\x8c" }, { 34.5, "\xe4\xb8\x80\xe8\xb7\xaf\xe8\xb5\xb0\xe5\x88\xb0\xe4\xbd\xa0\xe8\xba\xab\xe8\xbe\xb9" } } },
     };
@@ -838,6 +842,36 @@ TEST_F (LrcFiles, AFileTimedInOtherFormsIsConvertedOnTheSingersWord)
         EXPECT_EQ (panel().lyricsEditor.getText().replace ("\r\n", "\n"), settings.rawLyricText.replace ("\r\n", "\n"));
         EXPECT_FALSE (LrcConversion::isNeeded (settings.rawLyricText));
     }
+}
+
+TEST_F (LrcFiles, AFileTooLargeConvertedCanOnlyBeTakenAsItIs)
+{
+    // One line of many stamps, each of which would copy its long words.
+    juce::String text;
+
+    for (int i = 0; i < 2000; ++i)
+        text << "[00:" << juce::String (i % 60).paddedLeft ('0', 2) << "] ";
+
+    text << juce::String::repeatedString ("la ", 300);
+    panel().lrcFileActions.load (write ("many-stamps.lrc", bytes (text.toRawUTF8())));
+
+    auto* question = waitForAlert();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getName(), "Convert LRC File");
+    EXPECT_TRUE (question->getDescription().contains (LrcConversion::describeTooLarge())) << question->getDescription();
+
+    juce::StringArray buttons;
+
+    for (auto* child : question->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            buttons.add (button->getButtonText());
+
+    EXPECT_EQ (buttons.joinIntoString ("|"), "Load As It Is|Cancel");
+    juce::Component::SafePointer<juce::Component> closing (question);
+    ASSERT_TRUE (click (*question, "Load As It Is"));
+    ASSERT_TRUE (waitUntilClosed (closing));
+    ASSERT_TRUE (deliverPendingMessages());
+    EXPECT_EQ (processor.settings.read().rawLyricText, text);
 }
 
 TEST_F (LrcFiles, AConvertQuestionAnsweredLoadAsItIsOrCancel)
@@ -877,7 +911,7 @@ TEST_F (LrcFiles, AStampThatCannotBeConvertedIsNamedAndItsWordsKept)
 
     auto* question = waitForAlert();
     ASSERT_NE (question, nullptr);
-    EXPECT_TRUE (question->getDescription().contains ("1 stamp falls before the start of the song or after 99:99.99")) << question->getDescription();
+    EXPECT_TRUE (question->getDescription().contains ("1 stamp falls before the start of the song or after 99:59.99")) << question->getDescription();
     juce::Component::SafePointer<juce::Component> closing (question);
     ASSERT_TRUE (click (*question, "Convert"));
     ASSERT_TRUE (waitUntilClosed (closing));
