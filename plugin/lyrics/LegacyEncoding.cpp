@@ -1,5 +1,7 @@
 #include "LegacyEncoding.h"
 
+#include "EncodingGuess.h"
+
 #include <uchardet.h>
 
 #include <dlfcn.h>
@@ -77,12 +79,66 @@ private:
     decltype (&uchardet_get_charset) charset = nullptr;
 };
 
-/** The encoding to decode as: Latin-1 as Windows-1252, which differs only where Latin-1 has C1
-    controls, the curly quotes and dashes Windows text is full of, and which uchardet does not
-    tell apart. */
-juce::String decodingFor (const juce::String& detected)
+/** The length of the UTF-8 sequence of a character beyond ASCII that starts at `p`, or 0 when
+    none does: no overlong form, no surrogate, nothing beyond U+10FFFF. */
+size_t utf8SequenceAt (const juce::uint8* p, const juce::uint8* end) noexcept
 {
-    return detected.equalsIgnoreCase ("ISO-8859-1") ? juce::String ("WINDOWS-1252") : detected;
+    const auto lead = (unsigned) *p;
+    const size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
+                                                         : lead >= 0xf0 && lead <= 0xf4   ? 4
+                                                                                          : 0;
+
+    if (length == 0 || (size_t) (end - p) < length)
+        return 0;
+
+    for (size_t i = 1; i < length; ++i)
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+
+    const auto second = (unsigned) p[1];
+
+    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f) || (lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second > 0x8f))
+        return 0;
+
+    return length;
+}
+
+/** UTF-8 where the bytes are UTF-8, Windows-1252 for every other byte. */
+std::optional<juce::String> decodeUtf8WithWindows1252 (const void* data, size_t size)
+{
+    // Windows-1252's characters for 0x80 to 0x9f; 0 where it has none. The bytes from 0xa0 on
+    // are Latin-1's.
+    static constexpr juce::juce_wchar high[] = { 0x20ac, 0, 0x201a, 0x192, 0x201e, 0x2026, 0x2020, 0x2021, 0x2c6, 0x2030, 0x160,
+                                                 0x2039, 0x152, 0, 0x17d, 0, 0, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+                                                 0x2013, 0x2014, 0x2dc, 0x2122, 0x161, 0x203a, 0x153, 0, 0x17e, 0x178 };
+    const auto* p = static_cast<const juce::uint8*> (data);
+    const auto* const end = p + size;
+    juce::MemoryOutputStream out (size + size / 2);
+
+    while (p < end)
+    {
+        if (*p < 0x80)
+        {
+            out.writeByte ((char) *p++);
+        }
+        else if (const auto length = utf8SequenceAt (p, end); length > 0)
+        {
+            out.write (p, length);
+            p += length;
+        }
+        else
+        {
+            const auto c = *p < 0xa0 ? high[*p - 0x80] : (juce::juce_wchar) *p;
+
+            if (c == 0)
+                return {};
+
+            out.appendUTF8Char (c);
+            ++p;
+        }
+    }
+
+    return out.toUTF8();
 }
 
 bool hasC1Controls (const juce::String& text)
@@ -93,20 +149,8 @@ bool hasC1Controls (const juce::String& text)
 
     return false;
 }
-} // namespace
 
-LegacyEncoding::Decoding LegacyEncoding::decode (const void* data, size_t size)
-{
-    const auto detected = Uchardet().detect (data, size);
-
-    if (detected.isEmpty())
-        return {};
-
-    const auto encoding = decodingFor (detected);
-    return { decodeAs (encoding, data, size), encoding };
-}
-
-std::optional<juce::String> LegacyEncoding::decodeAs (const juce::String& encoding, const void* data, size_t size)
+std::optional<juce::String> decodeWithIconv (const juce::String& encoding, const void* data, size_t size)
 {
     auto converter = iconv_open ("UTF-8", encoding.toRawUTF8());
 
@@ -136,14 +180,43 @@ std::optional<juce::String> LegacyEncoding::decodeAs (const juce::String& encodi
     if (! juce::CharPointer_UTF8::isValidString (out.data(), length))
         return {};
 
-    auto text = juce::String::fromUTF8 (out.data(), length);
+    return juce::String::fromUTF8 (out.data(), length);
+}
+} // namespace
 
-    if (hasC1Controls (text))
+LegacyEncoding::Decoding LegacyEncoding::decode (const void* data, size_t size)
+{
+    const auto detected = Uchardet().detect (data, size);
+
+    // The likeliest that decodes the whole: the guess is weighed on the first lines only.
+    for (const auto& candidate : EncodingGuess::rank (data, size, detected))
+        if (auto text = decodeAs (candidate.encoding, data, size))
+            return { std::move (text), candidate.encoding };
+
+    return { {}, detected };
+}
+
+bool LegacyEncoding::holdsUtf8 (const void* data, size_t size)
+{
+    const auto* p = static_cast<const juce::uint8*> (data);
+
+    for (const auto* const end = p + size; p < end; ++p)
+        if (*p >= 0x80 && utf8SequenceAt (p, end) > 0)
+            return true;
+
+    return false;
+}
+
+std::optional<juce::String> LegacyEncoding::decodeAs (const juce::String& encoding, const void* data, size_t size)
+{
+    auto text = encoding == utf8WithWindows1252 ? decodeUtf8WithWindows1252 (data, size) : decodeWithIconv (encoding, data, size);
+
+    if (! text.has_value() || hasC1Controls (*text))
         return {};
 
     // A mark at the start says what the encoding is, and is no part of the lyrics.
-    if (text[0] == 0xfeff)
-        text = text.substring (1);
+    if ((*text)[0] == 0xfeff)
+        *text = text->substring (1);
 
     return text;
 }

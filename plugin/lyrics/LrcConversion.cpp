@@ -228,10 +228,11 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
     std::vector<Block> blocks;
     std::vector<Segment> segments;
 
-    // What the converted text would take, so that it stops before it outgrows what loads.
+    // What the converted text would take, counted before a line is made, so that it stops
+    // before it outgrows what loads; from then on only the survey goes on.
     size_t bytes = 0;
-    const auto fits = [&] (const juce::String& line) {
-        bytes += line.getNumBytesAsUTF8() + lineBreak.getNumBytesAsUTF8();
+    const auto fits = [&] (size_t lineBytes) {
+        bytes += lineBytes + lineBreak.getNumBytesAsUTF8();
         survey.tooLargeToConvert = survey.tooLargeToConvert || bytes > (size_t) LrcFile::largestSize;
         return ! survey.tooLargeToConvert;
     };
@@ -239,7 +240,7 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
     // Untimed lines follow the first copy of the timed line before them.
     std::optional<size_t> followed;
     const auto untimed = [&] (juce::String line) {
-        if (fits (line))
+        if (fits (line.getNumBytesAsUTF8()))
             (followed.has_value() ? blocks[*followed].followers : header).push_back (std::move (line));
     };
 
@@ -305,7 +306,7 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
 
         if (forms == 0 && survey.offsetMilliseconds == 0)
         {
-            if (fits (wholeLine()))
+            if (fits ((size_t) (lineEnd - lineBegin)))
             {
                 followed = blocks.size();
                 blocks.push_back ({ (int) (segments.front().stamps.front().milliseconds / 10), wholeLine(), {} });
@@ -324,23 +325,23 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
 
         for (const auto& segment : segments)
         {
-            const auto segmentWords = juce::String::fromUTF8 (segment.wordsBegin, (int) (segment.wordsEnd - segment.wordsBegin));
+            const auto wordBytes = (size_t) (segment.wordsEnd - segment.wordsBegin);
+            const auto segmentWords = juce::String::fromUTF8 (segment.wordsBegin, (int) wordBytes);
             auto written = false;
 
             for (const auto& stamp : segment.stamps)
             {
                 if (const auto hundredths = writableHundredths (stamp.milliseconds - survey.offsetMilliseconds))
                 {
-                    auto line = LrcTimeStamp::forHundredths (*hundredths) + segmentWords;
                     written = true;
 
-                    if (! fits (line))
+                    if (! fits ((size_t) LrcTimeStamp::length + wordBytes))
                         continue;
 
                     if (! firstWritten.has_value())
                         firstWritten = blocks.size();
 
-                    blocks.push_back ({ *hundredths, std::move (line), {} });
+                    blocks.push_back ({ *hundredths, LrcTimeStamp::forHundredths (*hundredths) + segmentWords, {} });
                 }
                 else
                 {

@@ -14,12 +14,12 @@ constexpr juce::juce_wchar replacementCharacter = 0xfffd;
 
 LrcFile::Reading failed (LrcFile::Failure failure, juce::String encoding = {})
 {
-    return { {}, failure, std::move (encoding) };
+    return { {}, failure, std::move (encoding), {} };
 }
 
-LrcFile::Reading readAs (std::optional<juce::String> text, juce::String encoding = {})
+LrcFile::Reading readText (std::optional<juce::String> text, juce::String encoding = {})
 {
-    return { std::move (text), LrcFile::Failure::none, std::move (encoding) };
+    return { std::move (text), LrcFile::Failure::none, std::move (encoding), {} };
 }
 
 // Counts what a singer reads: the stamps of any timing form ([01:02.50], <01:02.50>), which
@@ -79,6 +79,19 @@ LrcFile::Reading LrcFile::read (const juce::File& file)
         return failed (Failure::wordTooLong);
 
     return reading;
+}
+
+LrcFile::Reading LrcFile::readAs (const juce::MemoryBlock& bytes, const juce::String& encoding)
+{
+    auto text = LegacyEncoding::decodeAs (encoding, bytes.getData(), bytes.getSize());
+
+    if (! text.has_value())
+        return failed (Failure::notInEncoding, encoding);
+
+    if (hasWordLongerThan (*text, longestWord))
+        return failed (Failure::wordTooLong);
+
+    return { std::move (text), Failure::none, encoding, bytes };
 }
 
 namespace
@@ -191,7 +204,7 @@ LrcFile::Reading LrcFile::read (juce::InputStream& in)
     data.ensureSize (size + 1, true);
     const auto* bytes = static_cast<const juce::uint8*> (data.getData());
     const auto textOrNotText = [] (std::optional<juce::String> text) {
-        return text.has_value() ? readAs (std::move (text)) : failed (Failure::notText);
+        return text.has_value() ? readText (std::move (text)) : failed (Failure::notText);
     };
 
     if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
@@ -208,14 +221,16 @@ LrcFile::Reading LrcFile::read (juce::InputStream& in)
     if (zeros == 0)
     {
         if (juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes), (int) size))
-            return readAs (canonical (juce::String::createStringFromData (bytes, (int) size)));
+            return readText (canonical (juce::String::createStringFromData (bytes, (int) size)));
 
         auto decoding = LegacyEncoding::decode (bytes, size);
 
         if (! decoding.text.has_value())
             return failed (decoding.encoding.isEmpty() ? Failure::unknownEncoding : Failure::notInEncoding, decoding.encoding);
 
-        return readAs (std::move (decoding.text), decoding.encoding);
+        auto reading = readText (std::move (decoding.text), decoding.encoding);
+        reading.bytes = juce::MemoryBlock (bytes, size);
+        return reading;
     }
 
     // Zero bytes and no UTF-16 mark: UTF-16 without one, whose zero bytes are mostly the high
@@ -240,7 +255,7 @@ LrcFile::Reading LrcFile::read (juce::InputStream& in)
 
     for (const auto littleEndian : { true, false })
         if (auto text = readUtf16 (bytes, size, littleEndian, Utf16Source::guessed); plausible (text))
-            return readAs (std::move (text));
+            return readText (std::move (text));
 
     return failed (Failure::notText);
 }

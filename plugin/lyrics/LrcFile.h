@@ -39,6 +39,10 @@ struct LrcFile
         /** The legacy encoding the text was read in, or the one tried when it could not be;
             empty for UTF-8 and UTF-16. */
         juce::String encoding;
+
+        /** The file's bytes, when its text was read in a legacy encoding: the singer may read
+            them in another (readAs). */
+        juce::MemoryBlock bytes;
     };
 
     /** Reads a file; one larger than largestSize is refused before it is read, one with a word
@@ -53,6 +57,10 @@ struct LrcFile
         no UTF-16 reading (it is not text), more than largestSize bytes, or bytes in no encoding
         that could be told or that they decode in. */
     static Reading read (juce::InputStream& in);
+
+    /** Bytes read in a named encoding, as read() reads a file: no text when they do not decode
+        in it, or hold a word longer than longestWord. */
+    static Reading readAs (const juce::MemoryBlock& bytes, const juce::String& encoding);
 
     /** What the singer is told when a file gives no text. */
     static juce::String describe (const Reading& reading, const juce::File& file);

@@ -1,5 +1,6 @@
 #include "LrcFileActions.h"
 
+#include "EncodingQuestion.h"
 #include "LrcFile.h"
 #include "OwnFileDialog.h"
 
@@ -89,15 +90,38 @@ void LrcFileActions::load (juce::File file)
         return;
     }
 
-    // One pass settles it for a file in the plug-in's own form, which loads as it always has.
-    if (! LrcConversion::isNeeded (*reading.text))
+    // A legacy encoding was guessed: the singer sees what it reads as, and may choose another,
+    // before anything changes.
+    if (reading.encoding.isNotEmpty())
     {
-        apply (*reading.text);
+        juce::WeakReference<LrcFileActions> actions (this);
+        EncodingQuestion::ask (reading, dialogsOver, [actions, file] (LrcFile::Reading chosen) {
+            if (actions == nullptr)
+                return;
+
+            if (chosen.text.has_value())
+                actions->loadText (std::move (*chosen.text));
+            else
+                actions->showWarning ("Load LRC File", LrcFile::describe (chosen, file));
+        });
+
         return;
     }
 
-    auto conversion = LrcConversion::convert (*reading.text);
-    askToConvert (std::move (*reading.text), std::move (conversion));
+    loadText (std::move (*reading.text));
+}
+
+void LrcFileActions::loadText (juce::String text)
+{
+    // One pass settles it for a text in the plug-in's own form, which loads as it always has.
+    if (! LrcConversion::isNeeded (text))
+    {
+        apply (text);
+        return;
+    }
+
+    auto conversion = LrcConversion::convert (text);
+    askToConvert (std::move (text), std::move (conversion));
 }
 
 void LrcFileActions::askToConvert (juce::String asItIs, LrcConversion::Conversion conversion)

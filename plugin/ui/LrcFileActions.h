@@ -28,9 +28,10 @@ public:
     void chooseFileToSave();
 
     /** Replaces the lyric text with a file's contents; warns, changing nothing, when the file
-        cannot be read or is not text. A file timed in forms the parser does not read is first
-        offered for conversion: "Convert" loads it converted, "Load As It Is" as it is, and
-        "Cancel" changes nothing. */
+        cannot be read or is not text. A file in a legacy encoding is first shown as it reads, in
+        the encoding guessed or another the singer chooses ("Read LRC File"). A file timed in
+        forms the parser does not read is then offered for conversion: "Convert" loads it
+        converted, "Load As It Is" as it is, and "Cancel" changes nothing. */
     void load (juce::File file);
 
     /** Writes the lyric text to `file`, given the extension .lrc, first asking whether to
@@ -42,6 +43,7 @@ public:
 
 private:
     void choose (const juce::String& title, int modeFlags, void (LrcFileActions::*use) (juce::File));
+    void loadText (juce::String text);
     void askToConvert (juce::String asItIs, LrcConversion::Conversion conversion);
     void apply (const juce::String& text);
     void write (const juce::File& file);

@@ -224,6 +224,22 @@ struct LrcFiles : ::testing::Test
         return findOnDesktop<juce::FileBrowserComponent>();
     }
 
+    /** Answers "Load" to the question a file in a legacy encoding asks, if it asked it; whether
+        it did. */
+    bool loadInTheEncodingGuessed()
+    {
+        auto* question = findOnDesktop<juce::AlertWindow>();
+
+        if (question == nullptr || question->getName() != "Read LRC File")
+            return false;
+
+        juce::Component::SafePointer<juce::Component> closing (question);
+        EXPECT_TRUE (click (*question, "Load"));
+        EXPECT_TRUE (waitUntilClosed (closing));
+        EXPECT_TRUE (deliverPendingMessages());
+        return true;
+    }
+
     void expectPreviousSongUnchanged()
     {
         EXPECT_EQ (processor.settings.read().rawLyricText, "[ti:Previous]\n[ar:Old Artist]\n[al:Old Album]\n[00:01.00]old");
@@ -389,6 +405,7 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndTakesItsSongInformation)
         processor.settings.setLyricText ("[ti:Previous]\n[ar:Old Artist]");
 
         panel().lrcFileActions.load (write ("case.lrc", c.content));
+        EXPECT_EQ (loadInTheEncodingGuessed(), juce::String (c.name) == "not UTF-8") << "only a legacy encoding asks";
 
         EXPECT_EQ (processor.settings.read().rawLyricText, juce::String::fromUTF8 (c.text));
         EXPECT_EQ (processor.settings.read().editableTitle, juce::String::fromUTF8 (c.title));
@@ -763,19 +780,20 @@ TEST_F (LrcFiles, AFileInALegacyEncodingLoadsAsTheTextItIs)
     struct Case
     {
         const char* encoding;
+        const char* named;
         const char* title;
         size_t lines;
         ExpectedLine firstLine;
     };
 
     const Case cases[] = {
-        { "gb18030", "\xe6\xb1\x9f\xe8\xbe\xb9\xe7\x9a\x84\xe7\x81\xaf", 5, { 4.1, "\xe5\xa4\x9c\xe8\x89\xb2\xe6\x85\xa2\xe6\x85\xa2\xe8\x90\xbd\xe5\x9c\xa8\xe6\xb1\x9f\xe8\xbe\xb9" } },
-        { "big5", "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97", 4, { 2.5, "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97\xe9\x81\x93\xe9\x96\x83\xe8\x91\x97\xe5\x85\x89" } },
-        { "shift_jis", "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a", 4, { 3.2, "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a\xe3\x81\xab\xe5\x90\x9b\xe3\x81\xa8\xe8\xa6\x8b\xe3\x81\x9f" } },
-        { "euc-kr", "\xec\xb2\xab\xeb\x88\x88", 4, { 2.8, "\xec\xb2\xab\xeb\x88\x88\xec\x9d\xb4 \xeb\x82\xb4\xeb\xa6\xac\xeb\x8a\x94 \xeb\xb0\xa4\xec\x97\x90" } },
-        { "windows-1251", "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0", 4, { 3.5, "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0 \xd1\x83\xd1\x85\xd0\xbe\xd0\xb4\xd0\xb8\xd1\x82 \xd0\xb2\xd0\xb4\xd0\xb0\xd0\xbb\xd1\x8c" } },
+        { "gb18030", "Chinese Simplified (GB18030)", "\xe6\xb1\x9f\xe8\xbe\xb9\xe7\x9a\x84\xe7\x81\xaf", 5, { 4.1, "\xe5\xa4\x9c\xe8\x89\xb2\xe6\x85\xa2\xe6\x85\xa2\xe8\x90\xbd\xe5\x9c\xa8\xe6\xb1\x9f\xe8\xbe\xb9" } },
+        { "big5", "Chinese Traditional (Big5)", "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97", 4, { 2.5, "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97\xe9\x81\x93\xe9\x96\x83\xe8\x91\x97\xe5\x85\x89" } },
+        { "shift_jis", "Japanese (Shift_JIS)", "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a", 4, { 3.2, "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a\xe3\x81\xab\xe5\x90\x9b\xe3\x81\xa8\xe8\xa6\x8b\xe3\x81\x9f" } },
+        { "euc-kr", "Korean (UHC)", "\xec\xb2\xab\xeb\x88\x88", 4, { 2.8, "\xec\xb2\xab\xeb\x88\x88\xec\x9d\xb4 \xeb\x82\xb4\xeb\xa6\xac\xeb\x8a\x94 \xeb\xb0\xa4\xec\x97\x90" } },
+        { "windows-1251", "Cyrillic (Windows-1251)", "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0", 4, { 3.5, "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0 \xd1\x83\xd1\x85\xd0\xbe\xd0\xb4\xd0\xb8\xd1\x82 \xd0\xb2\xd0\xb4\xd0\xb0\xd0\xbb\xd1\x8c" } },
         // Curly quotes, a dash and the euro sign: Windows-1252, not the Latin-1 it is told from.
-        { "windows-1252", "L\xe2\x80\x99\xc3\xa9t\xc3\xa9 \xc3\xa0 Paris", 4, { 2.0, "On s\xe2\x80\x99\x65st connus un soir d\xe2\x80\x99\xc3\xa9t\xc3\xa9" } },
+        { "windows-1252", "Western European (Windows-1252)", "L\xe2\x80\x99\xc3\xa9t\xc3\xa9 \xc3\xa0 Paris", 4, { 2.0, "On s\xe2\x80\x99\x65st connus un soir d\xe2\x80\x99\xc3\xa9t\xc3\xa9" } },
     };
 
     for (const auto& c : cases)
@@ -784,7 +802,12 @@ TEST_F (LrcFiles, AFileInALegacyEncodingLoadsAsTheTextItIs)
         processor.settings.setLyricText ("[ti:Previous]");
         panel().lrcFileActions.load (encodingFixture (juce::String (c.encoding) + ".lrc"));
 
-        EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr) << "no question for a file in the plug-in's own form";
+        auto* question = findOnDesktop<juce::AlertWindow>();
+        ASSERT_NE (question, nullptr);
+        EXPECT_TRUE (question->getDescription().contains ("Tamberlin reads it as " + juce::String (c.named))) << question->getDescription();
+        EXPECT_EQ (processor.settings.read().rawLyricText, "[ti:Previous]") << "nothing changes before the answer";
+        ASSERT_TRUE (loadInTheEncodingGuessed());
+        EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr) << "no timing question for a file in the plug-in's own form";
         const auto settings = processor.settings.read();
         EXPECT_EQ (settings.rawLyricText, encodingFixture (juce::String (c.encoding) + ".utf-8.lrc").loadFileAsString());
         EXPECT_EQ (settings.editableTitle, juce::String::fromUTF8 (c.title));
@@ -793,6 +816,82 @@ TEST_F (LrcFiles, AFileInALegacyEncodingLoadsAsTheTextItIs)
         EXPECT_DOUBLE_EQ (settings.parsedLyrics->lines[0].time, c.firstLine.time);
         EXPECT_EQ (settings.parsedLyrics->lines[0].text, juce::String::fromUTF8 (c.firstLine.text));
     }
+}
+
+TEST_F (LrcFiles, TheEncodingQuestionShowsTheLinesInTheEncodingChosenAndChangesNothingUntilLoad)
+{
+    const auto file = encodingFixture ("windows-1252.lrc");
+    const auto asWritten = encodingFixture ("windows-1252.utf-8.lrc").loadFileAsString();
+    const auto questionAsked = [this, &file] {
+        panel().lrcFileActions.load (file);
+        auto* question = findOnDesktop<juce::AlertWindow>();
+        return question != nullptr && question->getName() == "Read LRC File" ? question : nullptr;
+    };
+
+    const auto previewOf = [] (juce::AlertWindow& question) {
+        for (auto* child : question.getChildren())
+            if (auto* box = dynamic_cast<juce::TextEditor*> (child); box != nullptr && box->isReadOnly())
+                return box->getText();
+
+        return juce::String ("no preview");
+    };
+
+    const auto choose = [] (juce::AlertWindow& question, const juce::String& item) {
+        auto* choice = question.getComboBoxComponent ("encoding");
+
+        for (int i = 0; i < choice->getNumItems(); ++i)
+            if (choice->getItemText (i) == item)
+                choice->setSelectedItemIndex (i, juce::sendNotificationSync);
+
+        return choice->getText();
+    };
+
+    auto* question = questionAsked();
+    ASSERT_NE (question, nullptr);
+    EXPECT_TRUE (question->getDescription().contains ("Tamberlin reads it as Western European (Windows-1252)")) << question->getDescription();
+    auto* choice = question->getComboBoxComponent ("encoding");
+    ASSERT_NE (choice, nullptr);
+    EXPECT_EQ (choice->getItemText (0), "Western European (Windows-1252)") << "the guess first";
+
+    // The lines beyond ASCII, as they will read.
+    EXPECT_TRUE (previewOf (*question).contains (juce::String::fromUTF8 ("L\xe2\x80\x99\xc3\xa9t\xc3\xa9 \xc3\xa0 Paris"))) << previewOf (*question);
+
+    // UTF-8 cannot read it: named so, and not offered.
+    juce::StringArray unreadable;
+
+    for (int i = 0; i < choice->getNumItems(); ++i)
+        if (! choice->isItemEnabled (choice->getItemId (i)))
+            unreadable.add (choice->getItemText (i));
+
+    EXPECT_TRUE (unreadable.contains ("UTF-8: not this file's")) << unreadable.joinIntoString ("|");
+
+    // Another encoding, and the lines follow it; Cancel leaves the song as it was.
+    EXPECT_EQ (choose (*question, "Central European (Windows-1250)"), "Central European (Windows-1250)");
+    EXPECT_TRUE (previewOf (*question).contains (juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 \xc5\x95 Paris"))) << previewOf (*question);
+    juce::Component::SafePointer<juce::Component> closing (question);
+    ASSERT_TRUE (click (*question, "Cancel"));
+    ASSERT_TRUE (waitUntilClosed (closing));
+    ASSERT_TRUE (deliverPendingMessages());
+    expectPreviousSongUnchanged();
+
+    // Loaded in the one chosen.
+    question = questionAsked();
+    ASSERT_NE (question, nullptr);
+    choose (*question, "Central European (Windows-1250)");
+    closing = question;
+    ASSERT_TRUE (click (*question, "Load"));
+    ASSERT_TRUE (waitUntilClosed (closing));
+    ASSERT_TRUE (deliverPendingMessages());
+    EXPECT_TRUE (processor.settings.read().rawLyricText.contains (juce::String::fromUTF8 ("\xc5\x95 Paris"))) << processor.settings.read().rawLyricText;
+
+    // Return loads it in the one guessed.
+    question = questionAsked();
+    ASSERT_NE (question, nullptr);
+    closing = question;
+    EXPECT_TRUE (static_cast<juce::Component*> (question)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (waitUntilClosed (closing));
+    ASSERT_TRUE (deliverPendingMessages());
+    EXPECT_EQ (processor.settings.read().rawLyricText, asWritten);
 }
 
 TEST_F (LrcFiles, AFileTimedInOtherFormsIsConvertedOnTheSingersWord)
@@ -825,6 +924,7 @@ TEST_F (LrcFiles, AFileTimedInOtherFormsIsConvertedOnTheSingersWord)
         SCOPED_TRACE (c.name);
         processor.settings.setLyricText ("[ti:Previous]\n[00:01.00]old");
         panel().lrcFileActions.load (c.file);
+        loadInTheEncodingGuessed();
 
         auto* question = waitForAlert();
         ASSERT_NE (question, nullptr);
@@ -924,11 +1024,12 @@ TEST_F (LrcFiles, AStampThatCannotBeConvertedIsNamedAndItsWordsKept)
 TEST_F (LrcFiles, AFileInAnEncodingThatCannotBeReadSaysWhichWasTriedAndChangesNothing)
 {
     const std::pair<juce::MemoryBlock, juce::String> cases[] = {
-        { bytes ("[00:01.00]\x81\x8d\x8f\x90\x9d\n"), "it is neither UTF-8 nor UTF-16, and its encoding could not be recognised." },
-        // Told for Latin-1, read as Windows-1252, which has no character 0x81.
-        { bytes ("[ti:Caf\xe9]\n[00:01.00]Cr\xe8me br\xfbl\xe9\x65 \x81 et caf\xe9\n"), "it looks like WINDOWS-1252 text, but does not decode as WINDOWS-1252." },
-        // UTF-8 with a stray byte.
-        { bytes ("[00:01.00]\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe6\xad\x8c\xe8\xa9\x9e \xff\n"), "it looks like UTF-8 text, but does not decode as UTF-8." },
+        // Bytes that read as nothing but symbols in every encoding that decodes them.
+        { bytes ("[00:01.00]\x81\x98\xa4\xa6\xa7\xb1\xb6\n"), "it is neither UTF-8 nor UTF-16, and its encoding could not be recognised." },
+        // Shift_JIS with stray bytes, which read as nothing else.
+        { bytes ("[00:01.00]\x89\xc4\x82\xcc\x8f\x49\x82\xed\x82\xe8\x82\xc9\x8c\x4e\x82\xc6\x8c\xa9\x82\xbd\x8b\xf3\x82\xcc\x90\x46\x82\xf0"
+                 "\x8a\x6f\x82\xa6\x82\xc4\x82\xa2\x82\xe9\n\xa0\xff\n"),
+          "it looks like SHIFT_JIS text, but does not decode as SHIFT_JIS." },
         // Marked UTF-8 with a character beyond Unicode's last, which iconv lets through: the
         // text would be lost from the project the next time it is saved.
         { bytes ("\xef\xbb\xbf[ti:Lantern Road]\n[00:01.00]\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf6\xa4\x9e\x93\n"), "it looks like UTF-8 text, but does not decode as UTF-8." },

@@ -83,4 +83,59 @@ void loadTenThousandLines (benchmark::State& state)
 }
 
 BENCHMARK (loadTenThousandLines)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
+
+/** Texts as large as a file that loads, of the kinds that once cost conversion the most. Arg 0:
+    one line of thousands of stamps before long words, each stamp a copy of them; 1: word stamps
+    nested so that removing each makes the next; 2: a karaoke file with a stamp before every
+    character; 3: one line of line stamps after words. */
+juce::String worstForConversion (int kind)
+{
+    const auto largest = (int) LrcFile::largestSize;
+    juce::String text;
+
+    if (kind == 0)
+    {
+        text << juce::String::repeatedString ("[00:00.00] ", 16384);
+        text << juce::String::repeatedString ("la ", (largest - text.length()) / 3);
+    }
+    else if (kind == 1)
+    {
+        const auto depth = (largest - 20) / 10;
+        text << "[00:00.00]" << juce::String::repeatedString ("<0", depth) << "<00:01.00>" << juce::String::repeatedString ("0:01.00>", depth);
+    }
+    else if (kind == 2)
+    {
+        for (int line = 0; text.length() < largest - 500; ++line)
+        {
+            text << juce::String::formatted ("[%02d:%02d.00]", (line / 60) % 100, line % 60);
+
+            for (int character = 0; character < 40; ++character)
+                text << juce::String::formatted ("<%02d:%02d.%02d>", (line / 60) % 100, line % 60, character * 2) << juce::String::charToString (0x3042 + character);
+
+            text << "\n";
+        }
+    }
+    else
+    {
+        text << "[00:00.00]";
+
+        for (int i = 0; text.length() < largest - 20; ++i)
+            text << "sing" << juce::String::formatted ("[%02d:%02d.%02d]", (i / 6000) % 100, (i / 100) % 60, i % 100);
+    }
+
+    return text;
+}
+
+void convertTheWorstText (benchmark::State& state)
+{
+    const auto text = worstForConversion ((int) state.range (0));
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (LrcConversion::convert (text));
+
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) text.getNumBytesAsUTF8());
+    state.counters["kB"] = (double) text.getNumBytesAsUTF8() / 1000.0;
+}
+
+BENCHMARK (convertTheWorstText)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
 } // namespace
