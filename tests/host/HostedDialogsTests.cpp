@@ -14,10 +14,7 @@ using namespace tamberlin::test;
 
 namespace
 {
-/** A format's hosting, and whether a window manager runs. */
-using DialogCase = std::tuple<HostedFormat, bool>;
-
-struct HostedDialogs : ::testing::TestWithParam<DialogCase>
+struct HostedDialogs : ::testing::TestWithParam<FormatOnDesktop>
 {
 };
 
@@ -25,10 +22,7 @@ struct HostedDialogs : ::testing::TestWithParam<DialogCase>
 const juce::Point<int> loadButton { 368, 260 };
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedDialogs, ::testing::Combine (::testing::ValuesIn (allFormats()), ::testing::Values (false, true)),
-                          [] (const ::testing::TestParamInfo<DialogCase>& c) {
-                              return std::string (std::get<0> (c.param).name) + (std::get<1> (c.param) ? "UnderOpenbox" : "WithoutAWindowManager");
-                          });
+INSTANTIATE_TEST_SUITE_P (Formats, HostedDialogs, allFormatsOnDesktops(), nameOf);
 
 TEST_P (HostedDialogs, TheQuestionBeforeALoadOpensCentredOverThePluginWindow)
 {

@@ -27,10 +27,7 @@ struct HostedFocus : ::testing::TestWithParam<Case>
 {
 };
 
-/** A format's hosting, and whether a window manager runs. */
-using DisplayCase = std::tuple<HostedFormat, bool>;
-
-struct HostedDisplayKeys : ::testing::TestWithParam<DisplayCase>
+struct HostedDisplayKeys : ::testing::TestWithParam<FormatOnDesktop>
 {
 };
 
@@ -162,10 +159,7 @@ TEST_P (HostedFocus, EachFieldClickedTakesWhatIsTypedNextAndShowsItHasTheKeyboar
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedDisplayKeys, ::testing::Combine (::testing::ValuesIn (allFormats()), ::testing::Values (false, true)),
-                          [] (const ::testing::TestParamInfo<DisplayCase>& c) {
-                              return std::string (std::get<0> (c.param).name) + (std::get<1> (c.param) ? "UnderOpenbox" : "WithoutAWindowManager");
-                          });
+INSTANTIATE_TEST_SUITE_P (Formats, HostedDisplayKeys, allFormatsOnDesktops(), nameOf);
 
 TEST_P (HostedDisplayKeys, TheStageWindowsKeyOpensAndClosesItFromTheDisplay)
 {

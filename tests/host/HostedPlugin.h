@@ -2,6 +2,10 @@
 
 #include "PluginBundle.h"
 
+#include <gtest/gtest.h>
+
+#include <tuple>
+
 namespace tamberlin::test
 {
 /** One of the formats Tamberlin is built in. */
@@ -34,5 +38,21 @@ std::vector<HostedFormat> allFormats();
 inline void PrintTo (const HostedFormat& format, std::ostream* out)
 {
     *out << format.name;
+}
+
+/** A format's hosting, and whether a window manager runs: for the tests that run on an X
+    server of their own (OwnXServer). */
+using FormatOnDesktop = std::tuple<HostedFormat, bool>;
+
+/** Every format, with a window manager and without one. */
+inline auto allFormatsOnDesktops()
+{
+    return ::testing::Combine (::testing::ValuesIn (allFormats()), ::testing::Values (false, true));
+}
+
+/** How such a test is named: "VST3UnderOpenbox", "LV2WithoutAWindowManager". */
+inline std::string nameOf (const ::testing::TestParamInfo<FormatOnDesktop>& info)
+{
+    return std::string (std::get<0> (info.param).name) + (std::get<1> (info.param) ? "UnderOpenbox" : "WithoutAWindowManager");
 }
 } // namespace tamberlin::test
