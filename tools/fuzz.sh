@@ -21,7 +21,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz-state fuzz-window fuzz-parser fuzz-tags fuzz-lrc-read fuzz-shaped-text)
+    targets=(fuzz-state fuzz-window fuzz-parser fuzz-tags fuzz-lrc-read fuzz-lrc-load fuzz-lrc-write fuzz-shaped-text)
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBERLIN_FUZZ=ON
@@ -33,11 +33,19 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The corpus a target's new inputs merge into, and the others it also starts from: the window
+# reads states, the load path the files the reading target has, saving the texts the parser has.
 seeds_of() {
-    if [ "$1" = fuzz-window ]; then
-        echo tests/fuzz/corpus/state
-    else
-        echo "tests/fuzz/corpus/${1#fuzz-}"
+    case "$1" in
+        fuzz-window) echo tests/fuzz/corpus/state ;;
+        fuzz-lrc-write) echo tests/fuzz/corpus/parser ;;
+        *) echo "tests/fuzz/corpus/${1#fuzz-}" ;;
+    esac
+}
+
+more_seeds_of() {
+    if [ "$1" = fuzz-lrc-load ]; then
+        echo tests/fuzz/corpus/lrc-read
     fi
 }
 
@@ -46,9 +54,14 @@ corpus_of() {
     echo "build-fuzz/corpus/${1#fuzz-}"
 }
 
-# A line of lyrics is short; long inputs only slow the layout down.
+# A line of lyrics is short; long inputs only slow the layout down. Files reach a little past
+# the largest that loads (256 KiB), so that its refusal is met.
 length_of() {
-    if [ "$1" = fuzz-shaped-text ]; then echo 4096; else echo 65536; fi
+    case "$1" in
+        fuzz-shaped-text) echo 4096 ;;
+        fuzz-lrc-read | fuzz-lrc-load) echo 270000 ;;
+        *) echo 65536 ;;
+    esac
 }
 
 # Runs one target for its time; its output goes to build-fuzz/TARGET.log, its exit status to
@@ -66,7 +79,8 @@ fuzz_one() {
     corpus="$(corpus_of "$target")"
     mkdir -p "$corpus" "build-fuzz/findings"
     local status=0
-    "build-fuzz/tests/fuzz/$target" "$corpus" "$(seeds_of "$target")" -max_total_time="$seconds" -timeout=10 \
+    # shellcheck disable=SC2046
+    "build-fuzz/tests/fuzz/$target" "$corpus" "$(seeds_of "$target")" $(more_seeds_of "$target") -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=4096 -max_len="$(length_of "$target")" -detect_leaks="$leaks" -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$target-" > "build-fuzz/$target.log" 2>&1 || status=$?
     echo "$status" > "build-fuzz/$target.status"

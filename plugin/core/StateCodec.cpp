@@ -1,6 +1,7 @@
 #include "StateCodec.h"
 
 #include "StateXmlReader.h"
+#include "Surrogates.h"
 
 #include <cstring>
 
@@ -50,7 +51,15 @@ std::optional<StateXmlReader::Element> readStateBlock (const void* data, int siz
     if (decoded.getNumBytesAsUTF8() != std::strlen (decoded.toRawUTF8()))
         return {};
 
-    return StateXmlReader::read (decoded);
+    auto element = StateXmlReader::read (decoded);
+
+    // Surrogates, encoded or as references, would keep a line from being drawn: a pair becomes
+    // the character it stands for, one alone the replacement character, and nothing else is lost.
+    if (element.has_value())
+        for (auto& attribute : element->attributes)
+            attribute.second = Surrogates::resolved (attribute.second);
+
+    return element;
 }
 
 const juce::String* findAttribute (const StateXmlReader::Element& element, const juce::Identifier& name)

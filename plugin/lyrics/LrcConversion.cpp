@@ -122,8 +122,10 @@ std::optional<juce::int64> readOffset (const char* begin, const char* end) noexc
     juce::int64 value = 0;
     int digits = 0;
 
+    // Digits past the seventh make no offset; they are counted, not added.
     for (; p < close && *p >= '0' && *p <= '9'; ++p, ++digits)
-        value = value * 10 + (*p - '0');
+        if (digits < 7)
+            value = value * 10 + (*p - '0');
 
     while (p < close && isBlank (*p))
         ++p;
@@ -349,8 +351,10 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
                 }
             }
 
-            if (! written)
-                untimed (segmentWords.trimStart());
+            // The words of a stamp that cannot be written stay as a line of their own, unless
+            // there they would read as an offset tag, which the text never asked for.
+            if (const auto kept = segmentWords.trimStart(); ! written && ! readOffset (kept.toRawUTF8(), kept.toRawUTF8() + kept.getNumBytesAsUTF8()).has_value())
+                untimed (kept);
         }
 
         if (firstWritten.has_value())

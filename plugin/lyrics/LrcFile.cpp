@@ -2,8 +2,10 @@
 
 #include "LegacyEncoding.h"
 #include "LrcStampForms.h"
+#include "Surrogates.h"
 
 #include <cstring>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,16 +170,16 @@ std::optional<juce::String> readUtf16 (const juce::uint8* bytes, size_t size, bo
 // not the high bytes of UTF-16.
 bool readsAsUtf8WithoutZeros (const juce::uint8* bytes, size_t size)
 {
-    juce::MemoryBlock kept;
+    std::string kept;
+    kept.reserve (size);
 
     for (size_t i = 0; i < size; ++i)
         if (bytes[i] != 0)
-            kept.append (bytes + i, 1);
+            kept += (char) bytes[i];
 
-    kept.append ("", 1);
-    const auto* text = static_cast<const char*> (kept.getData());
+    const auto* text = kept.c_str();
 
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) kept.getSize()))
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) kept.size() + 1))
         return false;
 
     for (juce::CharPointer_UTF8 p (text); ! p.isEmpty();)
@@ -221,7 +223,16 @@ LrcFile::Reading LrcFile::read (juce::InputStream& in)
     if (zeros == 0)
     {
         if (juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes), (int) size))
-            return readText (canonical (juce::String::createStringFromData (bytes, (int) size)));
+        {
+            // JUCE takes encoded surrogates for UTF-8: a pair is the character its writer meant,
+            // one alone is no text.
+            const auto text = canonical (juce::String::createStringFromData (bytes, (int) size));
+
+            if (Surrogates::lone (text) > 0)
+                return failed (Failure::notInEncoding, "UTF-8");
+
+            return readText (Surrogates::resolved (text));
+        }
 
         auto decoding = LegacyEncoding::decode (bytes, size);
 
@@ -321,7 +332,8 @@ bool LrcFile::write (const juce::File& chosen, const juce::String& text)
     {
         juce::FileOutputStream out (temporary.getFile());
 
-        if (! out.openedOk() || ! out.writeText (text, false, false, "\r\n"))
+        // Surrogates are resolved, so that the file is UTF-8 every program reads back.
+        if (! out.openedOk() || ! out.writeText (Surrogates::resolved (text), false, false, "\r\n"))
             return false;
 
         out.flush();

@@ -68,7 +68,8 @@ struct LrcFile
     /** The file the text is written to: `file` with its extension made .lrc (in any case). */
     static juce::File withLrcExtension (const juce::File& file);
 
-    /** Writes UTF-8 without a byte-order mark, with each line feed as CR LF. The text goes to a
+    /** Writes UTF-8 without a byte-order mark, with each line feed as CR LF and any UTF-16
+        surrogates resolved (Surrogates::resolved). The text goes to a
         new file beside the old one, which replaces the old one only once it is written, flushed
         and checked, and takes its permissions and, where the process may, its owner. A symbolic
         link is followed and stays; a file without write permission for anyone is left alone.

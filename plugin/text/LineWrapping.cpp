@@ -2,6 +2,8 @@
 
 #include "TextLibraries.h"
 
+#include "PangoText.h"
+
 #include <pango/pango.h>
 
 const juce::String LineWrapping::ellipsis = juce::String::charToString (0x2026);
@@ -27,7 +29,9 @@ Breaks breaksOf (const juce::String& text)
 
     if (TextLibraries::available ({ TextLibraries::pango }))
     {
-        const auto utf8 = text.toUTF8();
+        // Surrogates replaced one for one, so that the characters keep their places.
+        const auto valid = PangoText::of (text);
+        const auto utf8 = valid.toUTF8();
         std::vector<PangoLogAttr> attributes (length + 1);
         pango_get_log_attrs (utf8, (int) utf8.sizeInBytes() - 1, -1, nullptr, attributes.data(), (int) length + 1);
 

@@ -1,6 +1,7 @@
 #include "ShapedTextLayout.h"
 
 #include "GlyphOutlines.h"
+#include "PangoText.h"
 #include "TextLibraries.h"
 
 #include <fribidi.h>
@@ -138,7 +139,8 @@ void ShapedTextLayout::layOut (const Request& newRequest)
     const std::lock_guard lock (p.mutex);
 
     auto* layout = pango_layout_new (p.getContext());
-    const auto utf8 = request.text.toUTF8();
+    const auto text = PangoText::of (request.text);
+    const auto utf8 = text.toUTF8();
     pango_layout_set_text (layout, utf8, (int) utf8.sizeInBytes() - 1);
 
     auto* font = pango_font_description_new();

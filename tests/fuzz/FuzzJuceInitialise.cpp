@@ -1,8 +1,15 @@
 // For the targets that build windows: JUCE's GUI must be initialised once for the whole run.
 
 #include "FontconfigDefaults.h"
+#include "FuzzMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+// JUCE 7.0.5's Linux message loop, which its events module declares for its own use only.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -12,4 +19,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     juce::ignoreUnused (juce);
     tamberlin::test::loadFontconfigDefaults();
     return 0;
+}
+
+void tamberlin::fuzz::deliverPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
 }

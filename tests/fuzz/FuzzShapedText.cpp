@@ -1,18 +1,23 @@
 // Arbitrary text as a line of lyrics: laid out and painted by the display's label at sizes that
 // make it wrap, squeeze and ellipsise, and drawn through the fallback typeface as the editor and
 // the fields draw it. Bidi controls, combining marks by the hundred, mixed directions and huge
-// clusters must never crash, hang or reach undefined behaviour.
+// clusters must never crash, hang or reach undefined behaviour, and Pango must take every line.
 
 #include "FallbackFontsLookAndFeel.h"
 #include "FuzzSupport.h"
 #include "LyricLineLabel.h"
+#include "PangoWarnings.h"
 
 using tamberlin::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // Kept for the whole run, as a window keeps it; fontconfig and Pango keep their caches too.
-    static auto* fonts = new FallbackFontsLookAndFeel();
+    // A line Pango refuses ends the run.
+    static auto* fonts = [] {
+        tamberlin::test::PangoWarnings::watch (true);
+        return new FallbackFontsLookAndFeel();
+    }();
     juce::ignoreUnused (fonts);
 
     const auto text = tamberlin::fuzz::textFrom (data, size);

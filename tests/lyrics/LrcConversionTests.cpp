@@ -54,6 +54,8 @@ const ConversionCase conversionCases[] = {
     { "the offset applies to other forms too", "[offset: 500 ]\n[00:05]a", "[00:04.50]a", 1, Form::withoutHundredths, 0 },
     { "before the start once offset: words kept untimed", "[offset:1000]\n[00:00.40]Intro\n[00:02.00]One", "Intro\n[00:01.00]One", 0, 0u, 1 },
     { "past 99:59.99: words kept untimed", "[00:01.00]a\n[101:00.00]Coda", "[00:01.00]a\nCoda", 1, Form::threeDigitMinutes, 1 },
+    { "words an unwritable stamp leaves that would read as an offset tag go with it", "[00:01.00]a\n[100:00]\t[offset:500]", "[00:01.00]a", 1,
+      Form::withoutHundredths | Form::threeDigitMinutes, 1 },
     { "an unwritable stamp beside a writable one is dropped", "[00:01.00][101:00.00]x", "[00:01.00]x", 1, Form::severalStamps | Form::threeDigitMinutes, 1 },
     { "tags and untimed lines follow the line before them", "[ti:T]\n[ar:A]\n\n[00:20]b\n\nplain\n[00:10]a\n[by:Me]",
       "[ti:T]\n[ar:A]\n\n[00:10.00]a\n[by:Me]\n[00:20.00]b\n\nplain", 2, Form::withoutHundredths, 0 },

@@ -4,6 +4,7 @@
 #include "FallbackFontsLookAndFeel.h"
 #include "GlyphFallbackTypeface.h"
 #include "LineWrapping.h"
+#include "PangoWarnings.h"
 #include "TextLine.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +41,18 @@ TEST (TextLine, TakesTheShapedLayoutOnlyWhereJuceCannotDrawTheLine)
         { "Arabic, joined and right to left", juce::String::fromUTF8 ("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7"), true },
         { "Hebrew, right to left", juce::String::fromUTF8 ("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"), true },
         { "Japanese, which the face lacks", juce::String::fromUTF8 ("\xe3\x81\x8b\xe3\x81\x9c"), true },
+        // Pango refuses a line whose UTF-8 encodes a surrogate.
+        { "Arabic with a surrogate among it", juce::String::fromUTF8 ("\xd9\x85\xd8\xb1") + juce::String::charToString (0xd800) + juce::String::fromUTF8 ("\xd8\xad"), true },
     };
+
+    tamberlin::test::PangoWarnings::watch();
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         TextLine line;
         line.layOut (c.text, font, area);
+        EXPECT_EQ (tamberlin::test::PangoWarnings::seen(), 0) << "Pango takes the line as it is given";
         EXPECT_EQ (line.isShaped(), c.shaped);
         EXPECT_EQ (line.getRows().isEmpty(), c.shaped) << "JUCE's rows exist only for a line JUCE draws";
         EXPECT_EQ (line.getShapedLayout().isEmpty(), ! c.shaped) << "the shaped layout exists only for a shaped line";

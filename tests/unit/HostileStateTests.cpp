@@ -166,3 +166,17 @@ TEST (HostileState, AttributesOfSeveralMegabytesAreRestoredWhole)
     EXPECT_LT (outcome.seconds, hangSeconds);
     std::cout << "[          ] " << block.getSize() / (1024 * 1024) << " MB state: " << outcome.seconds << " s\n";
 }
+
+TEST (HostileState, SurrogatesAreRestoredAsTheCharactersTheyStandForOrReplaced)
+{
+    // A pair as references, a pair in the three-byte form CESU-8 writes, and one alone each way.
+    TamberlinAudioProcessor p;
+    const auto text = juce::String::fromUTF8 ("[00:01.00]a &#xD83C;&#xDFB5; b \xed\xa0\xbc\xed\xbe\xb5 c &#xD800; d \xed\xb0\x80 e");
+    const auto block = blockWithText ("<TamberlinState rawLyricText=\"" + text + "\" editableTitle=\"T&#xDFB5;\" fontFamily=\"Sans\"/>");
+    p.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (p.settings.read().rawLyricText,
+               juce::String::fromUTF8 ("[00:01.00]a \xf0\x9f\x8e\xb5 b \xf0\x9f\x8e\xb5 c \xef\xbf\xbd d \xef\xbf\xbd e"));
+    EXPECT_EQ (p.settings.read().editableTitle, juce::String::fromUTF8 ("T\xef\xbf\xbd"));
+    EXPECT_EQ (p.settings.read().fontFamily, "Sans") << "nothing else lost";
+}

@@ -397,6 +397,9 @@ TEST_F (LrcFiles, LoadingDecodesTheFileAndTakesItsSongInformation)
           "\xf0\x9f\x8e\xb5", "" },
         { "a lone surrogate with a mark becomes the replacement character", bytes (loneLe, sizeof (loneLe) - 1), "[ti:\xef\xbf\xbd]",
           "\xef\xbf\xbd", "" },
+        // U+1F3B5 as CESU-8 writes it: the halves of its UTF-16 pair, three bytes each.
+        { "a surrogate pair in UTF-8 is the one character it stands for", bytes ("[ti:\xed\xa0\xbc\xed\xbe\xb5]"), "[ti:\xf0\x9f\x8e\xb5]",
+          "\xf0\x9f\x8e\xb5", "" },
     };
 
     for (const auto& c : cases)
@@ -1026,6 +1029,8 @@ TEST_F (LrcFiles, AFileInAnEncodingThatCannotBeReadSaysWhichWasTriedAndChangesNo
     const std::pair<juce::MemoryBlock, juce::String> cases[] = {
         // Bytes that read as nothing but symbols in every encoding that decodes them.
         { bytes ("[00:01.00]\x81\x98\xa4\xa6\xa7\xb1\xb6\n"), "it is neither UTF-8 nor UTF-16, and its encoding could not be recognised." },
+        // A surrogate alone, encoded in UTF-8: no character.
+        { bytes ("[ti:Lantern Road]\n[00:01.00]a \xed\xa0\xbc b\n"), "it looks like UTF-8 text, but does not decode as UTF-8." },
         // Shift_JIS with stray bytes, which read as nothing else.
         { bytes ("[00:01.00]\x89\xc4\x82\xcc\x8f\x49\x82\xed\x82\xe8\x82\xc9\x8c\x4e\x82\xc6\x8c\xa9\x82\xbd\x8b\xf3\x82\xcc\x90\x46\x82\xf0"
                  "\x8a\x6f\x82\xa6\x82\xc4\x82\xa2\x82\xe9\n\xa0\xff\n"),
