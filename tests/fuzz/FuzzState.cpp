@@ -8,6 +8,7 @@
 #include "Surrogates.h"
 #include "TamberlinAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,10 +16,16 @@ using tamberlin::fuzz::require;
 
 namespace
 {
-/** The settings a block's XML sets, as JUCE's parser reads them; nothing when it reads no
-    element from the block. */
+/** The element of a block's XML as JUCE's parser reads it; nothing when it reads none, or when
+    the text holds comments, CDATA or declarations, on some of which JUCE 7.0.5's parser never
+    returns (the plug-in reads states with a reader of its own). */
 std::unique_ptr<juce::XmlElement> parsedApart (const uint8_t* data, size_t size)
 {
+    const char markup[] = "<!";
+
+    if (size > 8 && std::search (data + 8, data + size, markup, markup + 2) != data + size)
+        return {};
+
     return juce::AudioProcessor::getXmlFromBinary (data, (int) size);
 }
 
