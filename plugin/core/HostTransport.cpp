@@ -48,7 +48,7 @@ HostTransport::State HostTransport::readPlayHead (juce::AudioPlayHead* playHead,
     return state;
 }
 
-void HostTransport::publish (juce::AudioPlayHead* playHead, int numSamples, double sampleRate)
+HostTransport::State HostTransport::publish (juce::AudioPlayHead* playHead, int numSamples, double sampleRate)
 {
     const auto state = readPlayHead (playHead, numSamples, sampleRate);
     blockSeconds.store (sampleRate > 0.0 && numSamples > 0 ? (double) numSamples / sampleRate : 0.0, std::memory_order_relaxed);
@@ -66,6 +66,7 @@ void HostTransport::publish (juce::AudioPlayHead* playHead, int numSamples, doub
     timeInSeconds.store (state.timeInSeconds.value_or (0.0), std::memory_order_release);
 
     sequence.store (count + 2, std::memory_order_release);
+    return state;
 }
 
 HostTransport::State HostTransport::read() const noexcept

@@ -48,10 +48,10 @@ public:
         std::optional<double> usableTime() const noexcept;
     };
 
-    /** Audio thread, once per block of `numSamples`: reads the play head and publishes what it
-        says. Never waits, locks or allocates. Only one thread may publish at a time, as hosts
-        guarantee for processBlock. */
-    void publish (juce::AudioPlayHead* playHead, int numSamples, double sampleRate);
+    /** Audio thread, once per block of `numSamples`: reads the play head, publishes what it
+        says and returns it. Never waits, locks or allocates. Only one thread may publish at a
+        time, as hosts guarantee for processBlock. */
+    State publish (juce::AudioPlayHead* playHead, int numSamples, double sampleRate);
 
     /** Any thread: the state last published, never a mix of two blocks. */
     State read() const noexcept;

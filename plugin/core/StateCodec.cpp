@@ -20,6 +20,8 @@ const juce::Identifier fontColour { "fontColour" };
 const juce::Identifier editFontSize { "editFontSize" };
 const juce::Identifier textEditorBackgroundColour { "textEditorBackgroundColour" };
 const juce::Identifier displayBackgroundColour { "displayBackgroundColour" };
+const juce::Identifier snapToVoice { "snapToVoice" };
+const juce::Identifier showLinesEarly { "showLinesEarly" };
 } // namespace attribute
 
 /** The attributes of a saved state block's root element, or nothing when the block cannot be
@@ -150,7 +152,8 @@ bool StateCodec::Settings::operator== (const Settings& other) const noexcept
     return rawLyricText == other.rawLyricText && editableTitle == other.editableTitle && editableArtist == other.editableArtist
            && editableAlbum == other.editableAlbum && fontFamily == other.fontFamily && fontColour == other.fontColour
            && bitsOf (editFontSize) == bitsOf (other.editFontSize) && textEditorBackgroundColour == other.textEditorBackgroundColour
-           && displayBackgroundColour == other.displayBackgroundColour;
+           && displayBackgroundColour == other.displayBackgroundColour && snapToVoice == other.snapToVoice
+           && showLinesEarly == other.showLinesEarly;
 }
 
 StateCodec::Settings StateCodec::Restored::over (const Settings& current) const
@@ -163,7 +166,9 @@ StateCodec::Settings StateCodec::Restored::over (const Settings& current) const
              fontColour.value_or (current.fontColour),
              editFontSize.value_or (current.editFontSize),
              textEditorBackgroundColour.value_or (current.textEditorBackgroundColour),
-             displayBackgroundColour.value_or (current.displayBackgroundColour) };
+             displayBackgroundColour.value_or (current.displayBackgroundColour),
+             snapToVoice,
+             showLinesEarly };
 }
 
 void StateCodec::write (const Settings& settings, juce::MemoryBlock& block)
@@ -181,6 +186,12 @@ void StateCodec::write (const Settings& settings, juce::MemoryBlock& block)
     state.setProperty (attribute::editFontSize, std::isnan (size) ? juce::var ("nan") : juce::var ((double) size), nullptr);
     state.setProperty (attribute::textEditorBackgroundColour, settings.textEditorBackgroundColour.toString(), nullptr);
     state.setProperty (attribute::displayBackgroundColour, settings.displayBackgroundColour.toString(), nullptr);
+
+    if (! settings.snapToVoice)
+        state.setProperty (attribute::snapToVoice, 0, nullptr);
+
+    if (settings.showLinesEarly > 0.0)
+        state.setProperty (attribute::showLinesEarly, settings.showLinesEarly, nullptr);
 
     if (auto xml = state.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, block);
@@ -209,5 +220,14 @@ std::optional<StateCodec::Restored> StateCodec::read (const void* data, int size
 
     restored.textEditorBackgroundColour = colourOf (*state, attribute::textEditorBackgroundColour);
     restored.displayBackgroundColour = colourOf (*state, attribute::displayBackgroundColour);
+
+    if (const auto* snap = findAttribute (*state, attribute::snapToVoice))
+        restored.snapToVoice = ! (snap->trim() == "0" || snap->trim().equalsIgnoreCase ("false"));
+
+    // A lead from elsewhere is kept within what the menu offers.
+    if (const auto* lead = findAttribute (*state, attribute::showLinesEarly))
+        if (const auto seconds = leadingNumber (*lead); std::isfinite (seconds))
+            restored.showLinesEarly = juce::jlimit (0.0, latestLead, seconds);
+
     return restored;
 }

@@ -48,9 +48,12 @@ void TamberlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 {
     juce::ScopedNoDenormals noDenormals;
 
-    hostTransport.publish (getPlayHead(), buffer.getNumSamples(), getSampleRate());
-
+    const auto transport = hostTransport.publish (getPlayHead(), buffer.getNumSamples(), getSampleRate());
     const auto numInputs = getTotalNumInputChannels();
+
+    voiceTap.write (buffer.getArrayOfReadPointers(), juce::jmin (numInputs, buffer.getNumChannels()), buffer.getNumSamples(), getSampleRate(),
+                    transport.playing() ? transport.usableTime() : std::nullopt);
+
     const auto numOutputs = getTotalNumOutputChannels();
 
     for (auto channel = numInputs; channel < numOutputs; ++channel)
@@ -60,6 +63,9 @@ void TamberlinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 void TamberlinAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     hostTransport.publish (getPlayHead(), buffer.getNumSamples(), getSampleRate());
+
+    // A bypassed plug-in hears nothing: what it heard before ends there.
+    voiceTap.write (buffer.getArrayOfReadPointers(), 0, buffer.getNumSamples(), getSampleRate(), std::nullopt);
     juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
 }
 

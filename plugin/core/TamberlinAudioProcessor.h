@@ -4,6 +4,8 @@
 #include "ProcessorLink.h"
 #include "SettingsStore.h"
 #include "StateCodec.h"
+#include "VoiceAnalysis.h"
+#include "VoiceTap.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -70,6 +72,14 @@ public:
     /** Every setting the user makes, and the lyric model parsed from the text. */
     SettingsStore settings;
 
+    /** Starts hearing the voice in the audio that passes through, from the next block on: the
+        window asks when it first opens, so an instance no one looks at analyses nothing. */
+    void listenToVoice() { voiceAnalysis.start(); }
+
+    /** The phrases heard in the audio, by the host's timeline. */
+    const VoiceAnalysis& getVoiceAnalysis() const noexcept { return voiceAnalysis; }
+    VoiceAnalysis& getVoiceAnalysis() noexcept { return voiceAnalysis; }
+
     /** The way to this processor for what may outlive it: the report of a change on its way to
         the host, the stage window. */
     const std::shared_ptr<ProcessorLink>& getLink() const noexcept { return link; }
@@ -83,6 +93,8 @@ private:
     const std::shared_ptr<std::atomic<bool>> reportPending = std::make_shared<std::atomic<bool>> (false);
 
     HostTransport hostTransport;
+    VoiceTap voiceTap;
+    VoiceAnalysis voiceAnalysis { voiceTap };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessor)
 };

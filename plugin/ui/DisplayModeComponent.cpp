@@ -103,8 +103,9 @@ void DisplayModeComponent::refreshFrom (const SettingsStore::Snapshot& settings)
 
     const auto& parsed = settings.parsedLyrics->lines;
 
+    // A line shows as early as the singer asked, before its stamp.
     if (const auto time = audioProcessor.readTransport().usableTime())
-        lines = linesAt (parsed, *time);
+        lines = linesAt (parsed, *time + settings.showLinesEarly);
 
     currentLineLabel.setText (lines.current, juce::dontSendNotification);
     nextLineLabel.setText (lines.next, juce::dontSendNotification);

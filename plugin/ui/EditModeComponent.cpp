@@ -6,20 +6,37 @@
 #include "LayoutRow.h"
 #include "LineStamper.h"
 #include "LrcConversion.h"
+#include "LrcLines.h"
 #include "LrcTimeStamp.h"
 #include "MissingFontNotice.h"
+#include "StampNudge.h"
 #include "TamberlinTheme.h"
 #include "TextChange.h"
 #include "TextLibraries.h"
+#include "VoiceTiming.h"
 
 namespace
 {
 const int presetFontSizes[] = { 8, 10, 12, 16, 20, 24, 32, 48, 64 };
+
+// A press is looked at again once the voice this far past the window after it has been heard,
+// as a phrase's start is known a few frames after it; and given up after this long, by the clock.
+constexpr double snapSettles = 0.1, snapGivenUpMs = 2000.0;
+
+/** The text's lyric lines that a change put in, more than a line break: a paste. */
+bool pastesLines (const TextChange& change)
+{
+    return change.replacement.containsAnyOf ("\r\n") && change.replacement.trim().containsAnyOf ("\r\n");
+}
 } // namespace
 
 EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     : processor (p),
-      lrcFileActions (p, *this, [this] { refreshFromProcessor(); })
+      lrcFileActions (p, *this, [this] {
+          // New words: what was sung before was sung to others.
+          processor.getVoiceAnalysis().forget();
+          refreshFromProcessor();
+      })
 {
     addAndMakeVisible (songInfoGroup);
     addAndMakeVisible (fontColourGroup);
@@ -44,6 +61,7 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     lyricsEditor.setMultiLine (true);
     lyricsEditor.setReturnKeyStartsNewLine (true);
     lyricsEditor.addListener (this);
+    lyricsEditor.addKeyListener (this);
     addAndMakeVisible (lyricsEditor);
 
     fontCombo.setTextWhenNothingSelected ("Font");
@@ -85,6 +103,7 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
 
 EditModeComponent::~EditModeComponent()
 {
+    lyricsEditor.removeKeyListener (this);
     lyricsEditor.removeListener (this);
 
     for (auto& box : openColourPickers)
@@ -273,11 +292,18 @@ void EditModeComponent::textEditorTextChanged (juce::TextEditor& editor)
         return;
     }
 
-    if (! processor.settings.setLyricText (lyricsEditor.getText(), restoresShown))
+    const auto typed = lyricsEditor.getText();
+    const auto pasted = pastesLines (TextChange::between (processor.settings.read().rawLyricText, typed));
+
+    if (! processor.settings.setLyricText (typed, restoresShown))
     {
         refreshFromProcessor();
         return;
     }
+
+    // New words: what was sung before was sung to others.
+    if (pasted)
+        processor.getVoiceAnalysis().forget();
 
     suppressTextChange = true;
     showSongFields (processor.settings.read());
@@ -306,10 +332,7 @@ void EditModeComponent::replaceLyricEditorText (const juce::String& text)
     if (change.replaced.isEmpty() && change.replacement.isEmpty())
         return;
 
-    const auto caret = change.caretAfter (lyricsEditor.getCaretPosition());
-    lyricsEditor.setHighlightedRegion (change.replaced);
-    lyricsEditor.insertTextAtCaret (change.replacement);
-    lyricsEditor.setCaretPosition (caret);
+    lyricsEditor.replaceAsOneEdit (change.replaced, change.replacement, change.caretAfter (lyricsEditor.getCaretPosition()));
 
     // The editor reports this edit later, like one of the user's; that report is skipped.
     ++pendingOwnEdits;
@@ -333,16 +356,30 @@ void EditModeComponent::showColourPicker (juce::Colour initialColour, juce::Butt
     openColourPickers.emplace_back (&box);
 }
 
+std::optional<juce::String> EditModeComponent::stampFor (double pressed) const
+{
+    const auto phrases = processor.getVoiceAnalysis().phrasesBetween (pressed - VoiceTiming::lookBack, pressed + VoiceTiming::lookAhead);
+    return LrcTimeStamp::forTime (juce::jmax (0.0, VoiceTiming::snap (phrases, pressed).value_or (pressed)));
+}
+
 void EditModeComponent::insertTimeButtonClicked()
 {
-    const auto time = processor.readTransport().usableTime();
-    const auto stamp = time.has_value() ? LrcTimeStamp::forTime (*time) : std::nullopt;
+    const auto transport = processor.readTransport();
+    const auto time = transport.usableTime();
+
+    if (! time.has_value())
+        return;
+
+    // The voice is heard only while the host plays.
+    const auto snapping = transport.playing() && processor.settings.read().snapToVoice;
+    const auto stamp = snapping ? stampFor (*time) : LrcTimeStamp::forTime (*time);
 
     if (! stamp.has_value())
         return;
 
-    const auto stamped = LineStamper::stamp (lyricsEditor.getText(), lyricsEditor.getCaretPosition(), *stamp,
-                                             holdEditModeToggle.getToggleState());
+    const auto text = lyricsEditor.getText();
+    const auto caret = lyricsEditor.getCaretPosition();
+    const auto stamped = LineStamper::stamp (text, caret, *stamp, holdEditModeToggle.getToggleState());
 
     if (! processor.settings.setLyricText (stamped.text, restoresShown))
     {
@@ -354,10 +391,136 @@ void EditModeComponent::insertTimeButtonClicked()
     lyricsEditor.setCaretPosition (stamped.caret);
     updateFontNotice();
 
+    pendingSnap.reset();
+
+    // The singing just after the press may not have been heard yet.
+    if (snapping)
+        pendingSnap = PendingSnap { *time, processor.getVoiceAnalysis().progress().stretch, juce::Time::getMillisecondCounterHiRes() + snapGivenUpMs,
+                                    LrcLines::lineAt (text, caret).getStart(), *stamp };
+
     // Back to the lyrics after a click on the button; a panel that is not on screen has no focus
     // to give.
     if (lyricsEditor.isShowing())
         lyricsEditor.grabKeyboardFocus();
+}
+
+void EditModeComponent::tick()
+{
+    if (pendingSnap.has_value() && snapAgain (*pendingSnap))
+        pendingSnap.reset();
+}
+
+bool EditModeComponent::snapAgain (const PendingSnap& press)
+{
+    const auto heard = processor.getVoiceAnalysis().progress();
+    const auto settled = heard.stretch == press.stretch && heard.heardUpTo >= press.pressed + VoiceTiming::lookAhead + snapSettles;
+    const auto givenUp = heard.stretch != press.stretch || juce::Time::getMillisecondCounterHiRes() > press.givenUpAt;
+
+    if (! settled && ! givenUp)
+        return false;
+
+    const auto stamp = stampFor (press.pressed);
+    const auto text = lyricsEditor.getText();
+
+    // Only a stamp still where the press put it, and as it put it, is moved.
+    if (! stamp.has_value() || *stamp == press.stamp || text.substring (press.position, press.position + LrcTimeStamp::length) != press.stamp
+        || LrcLines::lineAt (text, press.position).getStart() != press.position)
+        return true;
+
+    const auto moved = text.replaceSection (press.position, LrcTimeStamp::length, *stamp);
+
+    if (! processor.settings.setLyricText (moved, restoresShown))
+    {
+        refreshFromProcessor();
+        return true;
+    }
+
+    suppressTextChange = true;
+    replaceLyricEditorText (moved);
+    suppressTextChange = false;
+    return true;
+}
+
+bool EditModeComponent::canTimeLinesToVoice() const
+{
+    return VoiceTiming::hasUntimedLines (processor.settings.read().rawLyricText) && ! processor.getVoiceAnalysis().phrases().empty();
+}
+
+void EditModeComponent::timeLinesToVoice()
+{
+    const auto timing = VoiceTiming::timeLines (processor.settings.read().rawLyricText, processor.getVoiceAnalysis().phrases());
+    const auto count = [] (int n, const char* one, const char* many) { return juce::String (n) + " " + (n == 1 ? one : many); };
+
+    voiceTimingMessage = "Stamped " + count (timing.linesStamped, "line", "lines") + " at the starts of the "
+                         + count (timing.phrasesHeard, "phrase", "phrases") + " heard.";
+
+    if (timing.linesStamped > 0)
+    {
+        if (! processor.settings.setLyricText (timing.text, restoresShown))
+        {
+            refreshFromProcessor();
+            return;
+        }
+
+        // Put in as an edit, so that the editor's undo takes it back.
+        suppressTextChange = true;
+        replaceLyricEditorText (timing.text);
+        suppressTextChange = false;
+        updateFontNotice();
+    }
+
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::InfoIcon)
+                                      .withTitle ("Time Lines to Voice")
+                                      .withMessage (voiceTimingMessage)
+                                      .withButton ("OK")
+                                      .withAssociatedComponent (this),
+                                  nullptr);
+}
+
+bool EditModeComponent::nudgeStamp (int milliseconds)
+{
+    const auto nudged = StampNudge::nudge (lyricsEditor.getText(), lyricsEditor.getCaretPosition(), milliseconds);
+
+    if (! nudged.has_value())
+        return false;
+
+    if (! processor.settings.setLyricText (*nudged, restoresShown))
+    {
+        refreshFromProcessor();
+        return true;
+    }
+
+    // The stamp keeps its length: the caret stays where it was, inside the stamp too.
+    const auto caret = lyricsEditor.getCaretPosition();
+    suppressTextChange = true;
+    replaceLyricEditorText (*nudged);
+    suppressTextChange = false;
+    lyricsEditor.setCaretPosition (caret);
+    return true;
+}
+
+void EditModeComponent::setSnapToVoice (bool snap)
+{
+    store (&StateCodec::Settings::snapToVoice, snap, false);
+}
+
+void EditModeComponent::showLinesEarly (double seconds)
+{
+    store (&StateCodec::Settings::showLinesEarly, seconds, false);
+}
+
+bool EditModeComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    const auto modifiers = key.getModifiers();
+    const auto right = key.getKeyCode() == juce::KeyPress::rightKey, left = key.getKeyCode() == juce::KeyPress::leftKey;
+
+    if (! modifiers.isAltDown() || modifiers.isCtrlDown() || modifiers.isCommandDown() || (! right && ! left))
+        return false;
+
+    // Off a timed line the keys move the caret by words, as the editor has them.
+    const auto step = modifiers.isShiftDown() ? 100 : 10;
+    return nudgeStamp (right ? step : -step);
 }
 
 void EditModeComponent::loadLrcButtonClicked()

@@ -2,7 +2,10 @@
 
 #include "FontFamilyBox.h"
 #include "LrcFileActions.h"
+#include "LyricsEditor.h"
 #include "TamberlinAudioProcessor.h"
+
+#include <optional>
 
 /**
     The panel where a singer prepares a song: song information, font and colours, the action
@@ -13,7 +16,8 @@
     would.
 */
 class EditModeComponent : public juce::Component,
-                          public juce::TextEditor::Listener
+                          public juce::TextEditor::Listener,
+                          private juce::KeyListener
 {
 public:
     explicit EditModeComponent (TamberlinAudioProcessor&);
@@ -21,6 +25,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    using juce::Component::keyPressed;
 
     /** Works the font notice out again if the display has found a text library missing since. */
     void visibilityChanged() override;
@@ -49,8 +54,31 @@ public:
     /** Opens a colour pop-up beside `anchor` that reports every colour the user picks. */
     void showColourPicker (juce::Colour initialColour, juce::Button& anchor, std::function<void (juce::Colour)> onColourChanged);
 
-    /** Stamps the caret's line with the play-head time. */
+    /** Stamps the caret's line with the play-head time: while the host plays, with "Snap to
+        Voice" ticked, with the start of the phrase sung around it, looked at again once the
+        voice after the press has been heard. */
     void insertTimeButtonClicked();
+
+    /** Whether "Time Lines to Voice" can do anything: the lyrics have an untimed line, and
+        singing has been heard since they were loaded or pasted. */
+    bool canTimeLinesToVoice() const;
+
+    /** Stamps the untimed lines at the starts of the phrases heard, as one edit the host is told
+        of, and says in a message how many lines it stamped and how many phrases it heard. */
+    void timeLinesToVoice();
+
+    /** Moves the stamp of the caret's line by `milliseconds`, as Alt and the arrow keys do;
+        false when that line has none. */
+    bool nudgeStamp (int milliseconds);
+
+    /** Ticks or unticks "Snap to Voice". */
+    void setSnapToVoice (bool snap);
+
+    /** Makes the display and the stage window show each line `seconds` before its stamp. */
+    void showLinesEarly (double seconds);
+
+    /** The window's tick: a press of "Insert Time" is looked at again here. */
+    void tick();
 
     /** Asks whether the lyric text may be replaced, then lets the user pick an LRC file. */
     void loadLrcButtonClicked();
@@ -96,7 +124,7 @@ public:
     juce::TextButton saveLrcButton { "Save LRC" };
 
     juce::Label lyricsLabel { {}, "Lyrics (LRC format)" };
-    juce::TextEditor lyricsEditor;
+    LyricsEditor lyricsEditor;
 
     /** Raised while the panel itself writes into the lyric editor, so the write is not taken
         for a user's edit. */
@@ -106,7 +134,32 @@ public:
         have one. */
     const juce::String& getFontNotice() const noexcept { return fontNotice; }
 
+    /** What "Time Lines to Voice" said last; empty before. */
+    const juce::String& getVoiceTimingMessage() const noexcept { return voiceTimingMessage; }
+
 private:
+    /** The nudge keys, before the lyric editor moves its caret by words with them. */
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
+    /** A press of "Insert Time" whose stamp is snapped again once the voice after it is heard. */
+    struct PendingSnap
+    {
+        double pressed = 0.0;
+        juce::uint32 stretch = 0;
+        double givenUpAt = 0.0;
+
+        /** Where the stamp stands in the text, and what it says. */
+        int position = 0;
+        juce::String stamp;
+    };
+
+    /** Snaps the pending press again, when the voice after it has been heard or no more will be;
+        true when it is done with. */
+    bool snapAgain (const PendingSnap& press);
+
+    /** The stamp for a press at `pressed`: the start of the phrase sung around it, or its own. */
+    std::optional<juce::String> stampFor (double pressed) const;
+
     void replaceLyricEditorText (const juce::String& text);
     void applyFontSettings (const SettingsStore::Snapshot& settings);
     void showSongFields (const SettingsStore::Snapshot& settings);
@@ -132,6 +185,9 @@ private:
 
     /** The store's count of restores when the controls were last filled from it. */
     juce::uint32 restoresShown = 0;
+
+    std::optional<PendingSnap> pendingSnap;
+    juce::String voiceTimingMessage;
 
     /** Pop-ups still open, closed with the panel so that none outlives the window. */
     std::vector<juce::Component::SafePointer<juce::CallOutBox>> openColourPickers;

@@ -93,10 +93,11 @@ void StageView::show (const SettingsStore::Snapshot& settings, std::optional<dou
     DisplayModeComponent::Lines shown;
     auto newDots = 0;
 
+    // A line shows as early as the singer asked, and its count-in ends that much earlier.
     if (time.has_value())
     {
-        shown = DisplayModeComponent::linesAt (lines, *time);
-        newDots = CountIn::dotsAt (lines, *time);
+        shown = DisplayModeComponent::linesAt (lines, *time + settings.showLinesEarly);
+        newDots = CountIn::dotsAt (lines, *time + settings.showLinesEarly);
     }
     else if (! lines.empty())
     {

@@ -29,6 +29,9 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
     displayModeComponent.addMouseListener (this, true);
     editModeComponent.addMouseListener (this, true);
 
+    // From the first time a window opens, the processor hears the voice that passes through.
+    audioProcessor.listenToVoice();
+
     ticker.start();
 }
 
@@ -101,7 +104,19 @@ juce::PopupMenu TamberlinAudioProcessorEditor::makeHeaderMenu()
 {
     auto menu = makeStageMenu();
     menu.addSeparator();
-    menu.addItem (convertTimingItem, "Convert Timing", LrcConversion::isNeeded (audioProcessor.settings.read().rawLyricText));
+    const auto settings = audioProcessor.settings.read();
+    menu.addItem (convertTimingItem, "Convert Timing", LrcConversion::isNeeded (settings.rawLyricText));
+    menu.addSeparator();
+    menu.addItem (snapToVoiceItem, "Snap to Voice", true, settings.snapToVoice);
+    menu.addItem (timeLinesToVoiceItem, "Time Lines to Voice", editModeComponent.canTimeLinesToVoice());
+
+    juce::PopupMenu leadMenu;
+
+    for (size_t i = 0; i < std::size (leads); ++i)
+        leadMenu.addItem (firstLeadItem + (int) i, leads[i] == 0.0 ? juce::String ("None") : juce::String (leads[i]) + " s", true,
+                          settings.showLinesEarly == leads[i]);
+
+    menu.addSubMenu ("Show Lines Early", leadMenu);
     return menu;
 }
 
@@ -127,6 +142,19 @@ void TamberlinAudioProcessorEditor::performMenuItem (int itemId)
     else if (itemId == convertTimingItem)
     {
         editModeComponent.convertTiming();
+    }
+    else if (itemId == snapToVoiceItem)
+    {
+        editModeComponent.setSnapToVoice (! audioProcessor.settings.read().snapToVoice);
+    }
+    else if (itemId == timeLinesToVoiceItem)
+    {
+        editModeComponent.timeLinesToVoice();
+    }
+    else if (itemId >= firstLeadItem)
+    {
+        if (const auto lead = (size_t) (itemId - firstLeadItem); lead < std::size (leads))
+            editModeComponent.showLinesEarly (leads[lead]);
     }
     else if (itemId >= firstScreenItem)
     {
@@ -210,6 +238,8 @@ void TamberlinAudioProcessorEditor::tick()
     // thread, before the user's next keystroke can store stale text over it.
     if (editModeComponent.refreshIfRestored())
         displayModeComponent.repaint();
+
+    editModeComponent.tick();
 
     if (modeSwitch.tick (hostWantsDisplay()))
     {

@@ -44,16 +44,23 @@ public:
         fullScreenItem,
         convertTimingItem,
         keepInFrontItem,
-        firstScreenItem = 100
+        snapToVoiceItem,
+        timeLinesToVoiceItem,
+        firstScreenItem = 100,
+        firstLeadItem = 200
     };
+
+    /** The leads "Show Lines Early" offers, in seconds, none first; item firstLeadItem + i sets
+        the i-th. */
+    static constexpr double leads[] = { 0.0, 0.1, 0.2, 0.3, 0.5, 0.75, 1.0 };
 
     /** The menu a right-click on the display opens: the stage window's items ("Keep in Front"
         ticked as the open window is, else as the singer last had it). */
     juce::PopupMenu makeStageMenu();
 
-    /** The menu a right-click on the edit panel's header opens: the stage window's items, and
+    /** The menu a right-click on the edit panel's header opens: the stage window's items;
         "Convert Timing", enabled when the lyric text holds timing in forms the parser does not
-        read. */
+        read; and the voice's: "Snap to Voice", "Time Lines to Voice" and "Show Lines Early". */
     juce::PopupMenu makeHeaderMenu();
 
     /** Does what a menu item says. */

@@ -9,6 +9,7 @@
 #include "TamberlinAudioProcessor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,14 +18,41 @@ using tamberlin::fuzz::require;
 namespace
 {
 /** The element of a block's XML as JUCE's parser reads it; nothing when it reads none, or when
-    the text holds comments, CDATA or declarations, on some of which JUCE 7.0.5's parser never
-    returns (the plug-in reads states with a reader of its own). */
+    the text holds comments, CDATA, declarations or processing instructions, on some of which
+    JUCE 7.0.5's parser never returns (the plug-in reads states with a reader of its own), or
+    character references longer than JUCE reads. */
 std::unique_ptr<juce::XmlElement> parsedApart (const uint8_t* data, size_t size)
 {
-    const char markup[] = "<!";
+    // The declaration a block starts with is read apart from the element, and safely.
+    const auto* const end = data + size;
+    const auto* body = data + std::min<size_t> (size, 8);
+    const char declaration[] = "<?xml", declarationEnd[] = "?>";
 
-    if (size > 8 && std::search (data + 8, data + size, markup, markup + 2) != data + size)
+    if (std::equal (declaration, declaration + 5, body, body + std::min<ptrdiff_t> (5, end - body)))
+    {
+        const auto* const closed = std::search (body, end, declarationEnd, declarationEnd + 2);
+        body = closed == end ? end : closed + 2;
+    }
+
+    const auto holds = [body, end] (const char* markup) {
+        return std::search (body, end, markup, markup + 2) != end;
+    };
+
+    if (holds ("<!") || holds ("<?"))
         return {};
+
+    // JUCE refuses a character reference longer than 12 decimal or 8 hexadecimal digits, leading
+    // zeros and all, which XML allows and the plug-in reads.
+    for (const auto* at = std::search (body, end, "&#", "&#" + 2); at != end; at = std::search (at + 2, end, "&#", "&#" + 2))
+    {
+        const auto* digits = at + 2;
+        const auto hex = digits != end && *digits == 'x';
+        digits += hex ? 1 : 0;
+        const auto* stop = std::find_if (digits, end, [hex] (uint8_t c) { return ! (std::isdigit (c) || (hex && std::isxdigit (c))); });
+
+        if (stop - digits > (hex ? 8 : 12))
+            return {};
+    }
 
     return juce::AudioProcessor::getXmlFromBinary (data, (int) size);
 }
@@ -69,6 +97,13 @@ void requireReadAsWritten (const juce::XmlElement& xml, const StateCodec::Settin
                                                                                               : (float) written;
         require (after.editFontSize == expected, "the size is the block's");
     }
+
+    // The voice settings: as they start where the element lacks them, and a lead always one the
+    // menu's range holds.
+    const auto snap = text ("snapToVoice").trim();
+    require (after.snapToVoice == ! (xml.hasAttribute ("snapToVoice") && (snap == "0" || snap.equalsIgnoreCase ("false"))), "Snap to Voice is the block's");
+    require (after.showLinesEarly >= 0.0 && after.showLinesEarly <= StateCodec::latestLead && (xml.hasAttribute ("showLinesEarly") || after.showLinesEarly == 0.0),
+             "the lead is the block's, within the menu's range");
 }
 } // namespace
 

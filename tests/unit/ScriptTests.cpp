@@ -212,7 +212,7 @@ TEST_F (ScriptFixture, EditorAndSongFieldsDrawEveryCharacterFromAFaceThatHasIt)
 {
     auto& panel = editor->getEditModeComponent();
 
-    for (auto* field : { &panel.lyricsEditor, &panel.titleEditor })
+    for (auto* field : { static_cast<juce::TextEditor*> (&panel.lyricsEditor), &panel.titleEditor })
     {
         for (const auto& script : scripts)
         {

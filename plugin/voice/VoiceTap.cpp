@@ -1,0 +1,133 @@
+#include "VoiceTap.h"
+
+#include <cmath>
+
+VoiceTap::VoiceTap() = default;
+VoiceTap::~VoiceTap() = default;
+
+void VoiceTap::setListening (bool shouldListen)
+{
+    // Left as the allocator gives it: pages no packet has reached are not resident.
+    if (shouldListen && ring == nullptr)
+        ring.reset (new Packet[(size_t) capacity]);
+
+    listening.store (shouldListen, std::memory_order_release);
+}
+
+void VoiceTap::breakStretch() noexcept
+{
+    if (filled > 0 || averaged > 0 || expectedTime.has_value())
+        ++stretch;
+
+    filled = 0;
+    averaged = 0;
+    sum = 0.0f;
+}
+
+void VoiceTap::endStretch() noexcept
+{
+    breakStretch();
+    expectedTime.reset();
+}
+
+void VoiceTap::publish() noexcept
+{
+    const auto at = written.load (std::memory_order_relaxed);
+
+    if (at - taken.load (std::memory_order_acquire) >= (juce::uint64) capacity)
+    {
+        dropped.fetch_add (1, std::memory_order_relaxed);
+        breakStretch();
+        return;
+    }
+
+    ring[(size_t) (at % (juce::uint64) capacity)] = filling;
+    written.store (at + 1, std::memory_order_release);
+    filled = 0;
+}
+
+void VoiceTap::add (float sampleSum, double sampleTime) noexcept
+{
+    if (filled == 0)
+    {
+        filling.startTime = sampleTime;
+        filling.sampleRate = rate / factor;
+        filling.stretch = stretch;
+    }
+
+    filling.samples[(size_t) filled] = sampleSum;
+
+    if (++filled == packetLength)
+        publish();
+}
+
+void VoiceTap::write (const float* const* channels, int numChannels, int numSamples, double sampleRate, std::optional<double> time) noexcept
+{
+    if (! isListening() || ! time.has_value() || ! std::isfinite (*time) || numChannels <= 0 || numSamples <= 0 || ! (sampleRate > 0.0))
+    {
+        endStretch();
+        return;
+    }
+
+    if (sampleRate != rate)
+    {
+        endStretch();
+        rate = sampleRate;
+        factor = juce::jmax (1, juce::roundToInt (sampleRate / analysisRate));
+    }
+
+    // A host's times follow from its sample counts, so a block that does not start where the
+    // last one ended is a jump; a few milliseconds are left for hosts that round.
+    constexpr double tolerance = 0.005;
+
+    if (expectedTime.has_value() && std::abs (*time - *expectedTime) > tolerance)
+        endStretch();
+
+    // The time of an averaged sample is that of the first it averages.
+    const auto start = *time - averaged / sampleRate;
+    expectedTime = *time + numSamples / sampleRate;
+
+    const auto scale = 1.0f / (float) (factor * numChannels);
+    int i = 0;
+
+    // A sample begun in the last block.
+    for (; averaged > 0 && i < numSamples; ++i)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            sum += channels[channel][i];
+
+        if (++averaged == factor)
+        {
+            add (sum * scale, start);
+            sum = 0.0f;
+            averaged = 0;
+        }
+    }
+
+    for (; i + factor <= numSamples; i += factor)
+    {
+        auto total = 0.0f;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int k = 0; k < factor; ++k)
+                total += channels[channel][i + k];
+
+        add (total * scale, *time + i / sampleRate);
+    }
+
+    for (; i < numSamples; ++i, ++averaged)
+        for (int channel = 0; channel < numChannels; ++channel)
+            sum += channels[channel][i];
+}
+
+bool VoiceTap::read (Packet& packet) noexcept
+{
+    const auto at = taken.load (std::memory_order_relaxed);
+
+    if (at == written.load (std::memory_order_acquire))
+        return false;
+
+    packet = ring[(size_t) (at % (juce::uint64) capacity)];
+    taken.store (at + 1, std::memory_order_release);
+    return true;
+}
