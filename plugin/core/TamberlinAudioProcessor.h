@@ -80,6 +80,9 @@ public:
     const VoiceAnalysis& getVoiceAnalysis() const noexcept { return voiceAnalysis; }
     VoiceAnalysis& getVoiceAnalysis() noexcept { return voiceAnalysis; }
 
+    /** What the audio thread hands the analysis. */
+    const VoiceTap& getVoiceTap() const noexcept { return voiceTap; }
+
     /** The way to this processor for what may outlive it: the report of a change on its way to
         the host, the stage window. */
     const std::shared_ptr<ProcessorLink>& getLink() const noexcept { return link; }

@@ -61,7 +61,7 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
     lyricsEditor.setMultiLine (true);
     lyricsEditor.setReturnKeyStartsNewLine (true);
     lyricsEditor.addListener (this);
-    lyricsEditor.addKeyListener (this);
+    lyricsEditor.onNudge = [this] (int milliseconds) { return nudgeStamp (milliseconds); };
     addAndMakeVisible (lyricsEditor);
 
     fontCombo.setTextWhenNothingSelected ("Font");
@@ -103,7 +103,6 @@ EditModeComponent::EditModeComponent (TamberlinAudioProcessor& p)
 
 EditModeComponent::~EditModeComponent()
 {
-    lyricsEditor.removeKeyListener (this);
     lyricsEditor.removeListener (this);
 
     for (auto& box : openColourPickers)
@@ -391,12 +390,10 @@ void EditModeComponent::insertTimeButtonClicked()
     lyricsEditor.setCaretPosition (stamped.caret);
     updateFontNotice();
 
-    pendingSnap.reset();
-
     // The singing just after the press may not have been heard yet.
     if (snapping)
-        pendingSnap = PendingSnap { *time, processor.getVoiceAnalysis().progress().stretch, juce::Time::getMillisecondCounterHiRes() + snapGivenUpMs,
-                                    LrcLines::lineAt (text, caret).getStart(), *stamp };
+        pendingSnaps.push_back ({ *time, processor.getVoiceAnalysis().progress().stretch, juce::Time::getMillisecondCounterHiRes() + snapGivenUpMs,
+                                  LrcLines::lineAt (text, caret).getStart(), *stamp });
 
     // Back to the lyrics after a click on the button; a panel that is not on screen has no focus
     // to give.
@@ -406,8 +403,9 @@ void EditModeComponent::insertTimeButtonClicked()
 
 void EditModeComponent::tick()
 {
-    if (pendingSnap.has_value() && snapAgain (*pendingSnap))
-        pendingSnap.reset();
+    // Oldest first: a stamp moved keeps the positions of the others, which keep their lengths.
+    pendingSnaps.erase (std::remove_if (pendingSnaps.begin(), pendingSnaps.end(), [this] (const PendingSnap& press) { return snapAgain (press); }),
+                        pendingSnaps.end());
 }
 
 bool EditModeComponent::snapAgain (const PendingSnap& press)
@@ -508,19 +506,6 @@ void EditModeComponent::setSnapToVoice (bool snap)
 void EditModeComponent::showLinesEarly (double seconds)
 {
     store (&StateCodec::Settings::showLinesEarly, seconds, false);
-}
-
-bool EditModeComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    const auto modifiers = key.getModifiers();
-    const auto right = key.getKeyCode() == juce::KeyPress::rightKey, left = key.getKeyCode() == juce::KeyPress::leftKey;
-
-    if (! modifiers.isAltDown() || modifiers.isCtrlDown() || modifiers.isCommandDown() || (! right && ! left))
-        return false;
-
-    // Off a timed line the keys move the caret by words, as the editor has them.
-    const auto step = modifiers.isShiftDown() ? 100 : 10;
-    return nudgeStamp (right ? step : -step);
 }
 
 void EditModeComponent::loadLrcButtonClicked()

@@ -16,8 +16,7 @@
     would.
 */
 class EditModeComponent : public juce::Component,
-                          public juce::TextEditor::Listener,
-                          private juce::KeyListener
+                          public juce::TextEditor::Listener
 {
 public:
     explicit EditModeComponent (TamberlinAudioProcessor&);
@@ -25,7 +24,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    using juce::Component::keyPressed;
 
     /** Works the font notice out again if the display has found a text library missing since. */
     void visibilityChanged() override;
@@ -77,8 +75,11 @@ public:
     /** Makes the display and the stage window show each line `seconds` before its stamp. */
     void showLinesEarly (double seconds);
 
-    /** The window's tick: a press of "Insert Time" is looked at again here. */
+    /** The window's tick: the presses of "Insert Time" are looked at again here. */
     void tick();
+
+    /** Whether presses of "Insert Time" wait to be looked at again. */
+    bool isSnapping() const noexcept { return ! pendingSnaps.empty(); }
 
     /** Asks whether the lyric text may be replaced, then lets the user pick an LRC file. */
     void loadLrcButtonClicked();
@@ -138,9 +139,6 @@ public:
     const juce::String& getVoiceTimingMessage() const noexcept { return voiceTimingMessage; }
 
 private:
-    /** The nudge keys, before the lyric editor moves its caret by words with them. */
-    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
-
     /** A press of "Insert Time" whose stamp is snapped again once the voice after it is heard. */
     struct PendingSnap
     {
@@ -186,7 +184,7 @@ private:
     /** The store's count of restores when the controls were last filled from it. */
     juce::uint32 restoresShown = 0;
 
-    std::optional<PendingSnap> pendingSnap;
+    std::vector<PendingSnap> pendingSnaps;
     juce::String voiceTimingMessage;
 
     /** Pop-ups still open, closed with the panel so that none outlives the window. */

@@ -19,6 +19,12 @@ constexpr int framesPerWindow = 8;
 constexpr double leastConfidence = 0.3, lowestPitch = 60.0, highestPitch = 1100.0, steadiestPitch = 0.1;
 constexpr double singingAboveQuiet = 15.0, singingBelowLoudest = 12.0, loudestFall = 10.0;
 
+// A voice is clearly pitched for a moment at least: a phrase is kept once this many of its sung
+// frames had a confidence this high. An instrument's chord has a pitch too, but the tracker is
+// never as sure of it, since its notes' periods disagree.
+constexpr double clearConfidence = 0.65;
+constexpr int clearFrames = 2;
+
 // Below this no one sings: the pitch tracker is not asked.
 constexpr double silence = -75.0;
 
@@ -131,6 +137,11 @@ void PhraseDetector::push (const float* samples, int count)
     }
 }
 
+bool PhraseDetector::isVoice() const noexcept
+{
+    return clearlySung >= clearFrames;
+}
+
 double PhraseDetector::timeOfFrame (long long frame) const noexcept
 {
     return startTime + (double) frame * hop / rate;
@@ -160,8 +171,13 @@ void PhraseDetector::analyseHop()
         aubio.doPitch (pitch, input, pitchOut);
         const auto hertz = (double) pitchOut->data[0];
 
-        if (aubio.pitchConfidence (pitch) > leastConfidence && hertz > lowestPitch && hertz < highestPitch)
+        const auto confidence = (double) aubio.pitchConfidence (pitch);
+
+        if (confidence > leastConfidence && hertz > lowestPitch && hertz < highestPitch)
+        {
             frame.pitch = hertz;
+            frame.clear = confidence >= clearConfidence;
+        }
     }
 
     frames.push_back (frame);
@@ -230,6 +246,7 @@ void PhraseDetector::judge (size_t index)
             if (startHeard)
             {
                 phrase = {};
+                clearlySung = 0;
                 phrase.start = timeOfFrame (firstKept + (long long) walkBack (index));
                 phrase.pauseBefore = phrase.start - quietSince;
             }
@@ -238,7 +255,10 @@ void PhraseDetector::judge (size_t index)
         lastSung = frame;
 
         if (startHeard)
+        {
             phrase.end = timeOfFrame (frame + 1);
+            clearlySung += frames[index].clear ? 1 : 0;
+        }
     }
     else if (inPhrase && time - quietSince >= shortestPause)
     {
@@ -248,7 +268,8 @@ void PhraseDetector::judge (size_t index)
                 if (onsetTime > phrase.start && onsetTime < phrase.end)
                     phrase.onsets.push_back (onsetTime);
 
-            ended.push_back (phrase);
+            if (isVoice())
+                ended.push_back (phrase);
         }
 
         inPhrase = startHeard = false;
@@ -321,7 +342,8 @@ void PhraseDetector::end()
             if (onsetTime > phrase.start && onsetTime < phrase.end)
                 phrase.onsets.push_back (onsetTime);
 
-        ended.push_back (phrase);
+        if (isVoice())
+            ended.push_back (phrase);
     }
 
     inPhrase = startHeard = false;
@@ -335,7 +357,7 @@ std::vector<SungPhrase> PhraseDetector::takeEnded()
 
 std::optional<SungPhrase> PhraseDetector::current() const
 {
-    if (! inPhrase || ! startHeard)
+    if (! inPhrase || ! startHeard || ! isVoice())
         return {};
 
     auto open = phrase;

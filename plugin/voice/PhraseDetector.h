@@ -14,8 +14,10 @@
 
     Singing is where aubio's pitch tracker (YIN) hears a pitch in a singer's range that holds from
     frame to frame, well above the quiet of the last seconds and near the loudest of the last
-    moments. Breaths, consonant noise and clicks have no steady pitch; a backing track heard well
-    below the voice is under the level; a reverb's tail falls out of it. A phrase starts where
+    moments, and of which the tracker is sure for a moment at least. Breaths, consonant noise and
+    clicks have no steady pitch; a backing track heard well below the voice is under the level,
+    and one heard alone is an instrument's, of whose pitch the tracker is never as sure; a
+    reverb's tail falls out of it. A phrase starts where
     singing holds (four of the next eight frames of 8 ms) after a pause of a fifth of a second or
     more. Its start is then taken back over the consonant before the vowel: while the level stays
     above the quiet, across the short closure of a stop ("sp"), and, where the sound before never
@@ -63,12 +65,16 @@ private:
         double pitch = 0.0;
 
         bool sung = false;
+
+        /** Whether the tracker was sure of the pitch. */
+        bool clear = false;
     };
 
     void analyseHop();
     void decideSung (size_t index);
     void judge (size_t index);
     size_t walkBack (size_t index) const;
+    bool isVoice() const noexcept;
     void release();
     double timeOfFrame (long long frame) const noexcept;
 
@@ -92,6 +98,7 @@ private:
     // Where singing was last heard, as a frame; before any, the stretch's start.
     long long lastSung = -1;
     bool startHeard = false, inPhrase = false;
+    int clearlySung = 0;
     SungPhrase phrase;
     std::deque<double> onsets;
     std::vector<SungPhrase> ended;

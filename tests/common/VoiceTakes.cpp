@@ -81,10 +81,15 @@ void playTake (juce::AudioProcessor& processor, FakePlayHead& playHead, const Vo
 
         processor.processBlock (buffer, midi);
 
-        // A second behind: the tap's ring holds four.
+        // A second behind: the tap's ring holds four. What was heard before a jump is of
+        // another stretch, so the wait starts a second in.
         const auto started = std::chrono::steady_clock::now();
+        const auto behind = [&] {
+            const auto heard = heardUpTo();
+            return time >= from + 1.0 && (heard < time - 1.0 || heard > time + 1.0);
+        };
 
-        while (waiting && heardUpTo() < time - 1.0)
+        while (waiting && behind())
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
             waiting = std::chrono::steady_clock::now() - started < ceiling;
