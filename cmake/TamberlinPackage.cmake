@@ -63,7 +63,7 @@ foreach (list plugin/text/TextLibraryList.h plugin/lyrics/EncodingLibraryList.h 
     file (STRINGS "${PROJECT_SOURCE_DIR}/${list}" entries REGEX "^TAMBERLIN_[A-Z]+_LIBRARY \\(")
 
     foreach (entry IN LISTS entries)
-        string (REGEX REPLACE "^TAMBERLIN_[A-Z]+_LIBRARY \\([a-z0-9]+, \"[^\"]+\", \"([^\"]+)\"\\)$" "\\1" package "${entry}")
+        string (REGEX REPLACE "^TAMBERLIN_[A-Z]+_LIBRARY \\([A-Za-z0-9]+, \"[^\"]+\", \"([^\"]+)\"\\)$" "\\1" package "${entry}")
         list (APPEND tamberlin_loaded_libraries "${package}")
     endforeach()
 endforeach()

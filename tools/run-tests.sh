@@ -70,12 +70,12 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a ctest --test-dir build-sanitize --output-on-failure --no-tests=error --label-exclude daw
 
-stage "ThreadSanitizer build: state calls and the transport across threads, and the stress run"
+stage "ThreadSanitizer build: state calls, the transport and the voice across threads, and the stress run"
 finish_ahead
 build_tsan
 start_ahead bash tools/fuzz.sh --build-only
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt"
-xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*:HostTransport.*'
+xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*:ThreadedVoice.*:HostTransport.*'
 xvfb-run -a build-tsan/tests/tamberlin-host-tests --gtest_filter='*/Stress.*'
 unset TSAN_OPTIONS
 

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace
 {
@@ -11,6 +12,27 @@ namespace
 #undef TAMBERLIN_VOICE_LIBRARY
 
 std::atomic<const char*> soname { aubioSoname };
+
+// FFTW's planner, with which aubio plans its transforms, is one per process, shared with the host,
+// other plug-ins and each module of this one loaded in the process: made thread-safe, it plans
+// under a lock of its own that all of them share. An empty result when it is.
+std::string makePlannerThreadSafe()
+{
+    static std::once_flag once;
+    static std::string failure;
+
+    std::call_once (once, [] {
+        auto* threads = dlopen (fftwThreadsSoname, RTLD_NOW | RTLD_LOCAL);
+        auto* makeSafe = threads != nullptr ? reinterpret_cast<void (*)()> (dlsym (threads, "fftwf_make_planner_thread_safe")) : nullptr;
+
+        if (makeSafe != nullptr)
+            makeSafe();
+        else
+            failure = threads == nullptr ? "can't load " + std::string (fftwThreadsSoname) : std::string (fftwThreadsSoname) + " lacks fftwf_make_planner_thread_safe";
+    });
+
+    return failure;
+}
 } // namespace
 
 AubioLibrary::AubioLibrary()
@@ -38,13 +60,15 @@ AubioLibrary::AubioLibrary()
     find (setOnsetSilence, "aubio_onset_set_silence");
     find (setOnsetMinimumInterval, "aubio_onset_set_minioi_s");
     find (lastOnset, "aubio_onset_get_last");
+
+    if (! complete)
+        return;
+
+    reason = makePlannerThreadSafe();
+    complete = reason.empty();
 }
 
-AubioLibrary::~AubioLibrary()
-{
-    if (handle != nullptr)
-        dlclose (handle);
-}
+AubioLibrary::~AubioLibrary() = default;
 
 template <typename Function>
 void AubioLibrary::find (Function& function, const char* name)

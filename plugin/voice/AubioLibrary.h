@@ -7,8 +7,12 @@
 /**
     aubio, loaded when the voice is first analysed rather than with the module: it brings
     FFTW and FFmpeg's libraries with it, some 25 MB, which an instance whose window never opens
-    does not need. Each analysis opens it and closes it when it ends, so nothing of it outlives
-    the module; analyses that run at once share one copy, as the dynamic loader counts them.
+    does not need. Once loaded it is never unloaded, as the text libraries are not, also after
+    the host unloads the plug-in: libraries under FFmpeg (libgomp, libgcrypt) leave what their
+    constructors allocate behind when they unload, and FFTW the planner it keeps for the
+    process, which it frees only in a cleanup that would undo the plans of any host or plug-in
+    using FFTW too. Kept, it is loaded once per process, shared by every analysis and module.
+    FFTW's planner is made thread-safe when aubio first loads, since they all plan with it.
 
     Every function the analysis calls is found when the library loads; when the library or a
     function is missing, available() is false and no function may be called.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 namespace
@@ -41,9 +40,6 @@ constexpr double longestClosure = 0.04, longestConsonant = 0.15, quietestMargin 
 // The quiet is the level the quietest tenth of the last few seconds stays under.
 constexpr double levelSeconds = 8.0, quietPercentile = 0.1;
 
-// FFTW, under aubio, plans its transforms with a planner that only one thread may use at a time.
-std::mutex planning;
-
 int frameLength (double rate)
 {
     // A power of two, for the transforms.
@@ -64,8 +60,6 @@ PhraseDetector::~PhraseDetector()
 
 void PhraseDetector::release()
 {
-    const std::lock_guard lock (planning);
-
     if (pitch != nullptr)
         aubio.deletePitch (pitch);
 
@@ -100,7 +94,6 @@ void PhraseDetector::begin (double stretchStart, double sampleRate)
     inPhrase = startHeard = false;
 
     const auto window = (uint_t) (hop * framesPerWindow);
-    const std::lock_guard lock (planning);
     input = aubio.newFvec ((uint_t) hop);
     pitchOut = aubio.newFvec (1);
     onsetOut = aubio.newFvec (1);

@@ -29,7 +29,7 @@ VoiceAnalysis::~VoiceAnalysis()
     if (thread.joinable())
         thread.join();
 
-    // aubio closes on this thread, after the analysis thread has left it.
+    // What aubio made is freed on this thread, after the analysis thread has left it.
     detector.reset();
     aubio.reset();
 }

@@ -19,7 +19,7 @@
 
     What it keeps is phrases, not audio: at most mostPhrases of them, the latest heard, which is
     about eleven hours of singing at a phrase every two seconds. aubio loads on the thread when
-    the first audio arrives, and closes when the analysis ends.
+    the first audio arrives; what the analysis made with it is freed when the analysis ends.
 */
 class VoiceAnalysis
 {

@@ -6,3 +6,4 @@
 // A file that includes this defines TAMBERLIN_VOICE_LIBRARY (id, soname, package) first.
 
 TAMBERLIN_VOICE_LIBRARY (aubio, "libaubio.so.5", "libaubio5 (>= 0.4.6)")
+TAMBERLIN_VOICE_LIBRARY (fftwThreads, "libfftw3f_threads.so.3", "libfftw3-single3 (>= 3.3.5)")

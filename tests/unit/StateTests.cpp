@@ -283,3 +283,69 @@ TEST (State, SongInformationTagsOverrideTheSavedFieldsOnlyWhenNotEmpty)
         EXPECT_EQ (p.settings.read().editableArtist, "Saved Artist");
     }
 }
+
+TEST (State, VoiceSettingsAreSavedOnlyWhenChangedAndReadWithinTheirBounds)
+{
+    TamberlinAudioProcessor fresh;
+    const auto nine = xmlOf (HostState::savedBy (fresh));
+
+    struct Saved
+    {
+        bool snap;
+        double lead;
+        const char* added;
+    };
+
+    const Saved saved[] = {
+        { true, 0.0, "" },
+        { false, 0.0, R"( snapToVoice="0")" },
+        { true, 0.5, R"( showLinesEarly="0.5")" },
+        { false, 1.0, R"( snapToVoice="0" showLinesEarly="1.0")" },
+    };
+
+    for (const auto& c : saved)
+    {
+        SCOPED_TRACE (c.added);
+        TamberlinAudioProcessor p;
+        p.settings.set (&StateCodec::Settings::snapToVoice, c.snap);
+        p.settings.set (&StateCodec::Settings::showLinesEarly, c.lead);
+        const auto block = HostState::savedBy (p);
+
+        // After the nine attributes, in this order.
+        EXPECT_EQ (xmlOf (block), nine.replace ("/>", juce::String (c.added) + "/>"));
+
+        TamberlinAudioProcessor copy;
+        copy.settings.set (&StateCodec::Settings::snapToVoice, ! c.snap);
+        copy.settings.set (&StateCodec::Settings::showLinesEarly, 0.25);
+        restore (copy, block);
+        EXPECT_EQ (copy.settings.read().snapToVoice, c.snap);
+        EXPECT_EQ (copy.settings.read().showLinesEarly, c.lead) << "an absent attribute restores the default";
+    }
+
+    struct Read
+    {
+        const char* attributes;
+        bool snap;
+        double lead;
+    };
+
+    const Read read[] = {
+        { R"(snapToVoice="false")", false, 0.0 },
+        { R"(snapToVoice=" 0 ")", false, 0.0 },
+        { R"(snapToVoice="1")", true, 0.0 },
+        { R"(snapToVoice="no idea")", true, 0.0 },
+        { R"(showLinesEarly="5")", true, 1.0 },
+        { R"(showLinesEarly="-2")", true, 0.0 },
+        { R"(showLinesEarly="0.35s")", true, 0.35 },
+        { R"(showLinesEarly="nan")", true, 0.0 },
+    };
+
+    for (const auto& c : read)
+    {
+        SCOPED_TRACE (c.attributes);
+        TamberlinAudioProcessor p;
+        restore (p, blockWithText (juce::String ("<TamberlinState ") + c.attributes + "/>"));
+        EXPECT_EQ (p.settings.read().snapToVoice, c.snap);
+        EXPECT_DOUBLE_EQ (p.settings.read().showLinesEarly, c.lead);
+    }
+}

@@ -483,7 +483,9 @@ TEST_F (VoiceWindow, TimeLinesToVoiceStampsPastedWordsAtTheTakeAsOneEdit)
     tamberlin::test::StateChangeCounter changes (processor);
 
     const auto menuItem = [this] (int id) {
-        for (juce::PopupMenu::MenuItemIterator items (editor->makeHeaderMenu(), true); items.next();)
+        const auto menu = editor->makeHeaderMenu();
+
+        for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
             if (items.getItem().itemID == id)
                 return std::optional<juce::PopupMenu::Item> (items.getItem());
 
