@@ -1,6 +1,37 @@
 #include "VoiceTap.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace
+{
+/** `count` samples into `out`, each the mean of `factor` frames of every channel from `offset`. */
+inline void mix (float* out, const float* const* channels, int numChannels, int offset, int count, float scale, int factor) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        auto total = 0.0f;
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* samples = channels[channel] + offset + j * factor;
+
+            for (int k = 0; k < factor; ++k)
+                total += samples[k];
+        }
+
+        out[j] = total * scale;
+    }
+}
+
+/** The same for the factors of the common rates (16, 32, 44.1 and 48, 96 kHz), with the frames
+    of a sample summed in one go. */
+template <int factor>
+void mix (float* out, const float* const* channels, int numChannels, int offset, int count, float scale) noexcept
+{
+    mix (out, channels, numChannels, offset, count, scale, factor);
+}
+} // namespace
 
 VoiceTap::VoiceTap() = default;
 VoiceTap::~VoiceTap() = default;
@@ -46,14 +77,17 @@ void VoiceTap::publish() noexcept
     filled = 0;
 }
 
+void VoiceTap::startPacket (double startTime) noexcept
+{
+    filling.startTime = startTime;
+    filling.sampleRate = rate / factor;
+    filling.stretch = stretch;
+}
+
 void VoiceTap::add (float sampleSum, double sampleTime) noexcept
 {
     if (filled == 0)
-    {
-        filling.startTime = sampleTime;
-        filling.sampleRate = rate / factor;
-        filling.stretch = stretch;
-    }
+        startPacket (sampleTime);
 
     filling.samples[(size_t) filled] = sampleSum;
 
@@ -104,15 +138,30 @@ void VoiceTap::write (const float* const* channels, int numChannels, int numSamp
         }
     }
 
-    for (; i + factor <= numSamples; i += factor)
+    // Whole samples, a packet's worth at a time, each summed in a register: the channels' samples
+    // cannot be changed by the packet's stores, so nothing waits on them.
+    while (i + factor <= numSamples)
     {
-        auto total = 0.0f;
+        if (filled == 0)
+            startPacket (*time + i / rate);
 
-        for (int channel = 0; channel < numChannels; ++channel)
-            for (int k = 0; k < factor; ++k)
-                total += channels[channel][i + k];
+        const auto count = std::min (packetLength - filled, (numSamples - i) / factor);
+        auto* out = filling.samples.data() + filled;
 
-        add (total * scale, *time + i / sampleRate);
+        switch (factor)
+        {
+            case 1: mix<1> (out, channels, numChannels, i, count, scale); break;
+            case 2: mix<2> (out, channels, numChannels, i, count, scale); break;
+            case 3: mix<3> (out, channels, numChannels, i, count, scale); break;
+            case 6: mix<6> (out, channels, numChannels, i, count, scale); break;
+            default: mix (out, channels, numChannels, i, count, scale, factor); break;
+        }
+
+        filled += count;
+        i += count * factor;
+
+        if (filled == packetLength)
+            publish();
     }
 
     for (; i < numSamples; ++i, ++averaged)

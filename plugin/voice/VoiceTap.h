@@ -68,6 +68,7 @@ public:
 private:
     void breakStretch() noexcept;
     void endStretch() noexcept;
+    void startPacket (double startTime) noexcept;
     void add (float sampleSum, double sampleTime) noexcept;
     void publish() noexcept;
 

@@ -66,7 +66,8 @@ void restoreStateWithRepeatedAttribute (benchmark::State& state)
 
 BENCHMARK (restoreStateWithRepeatedAttribute)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
 
-/** 512 stereo frames, with no play head (range 0) or a host's (range 1). */
+/** 512 stereo frames, with no play head (range 0), a host's (range 1), or a host's while the
+    voice is heard (range 2): the tap's share of the block, the analysis running on its thread. */
 void processBlock (benchmark::State& state)
 {
     TamberlinAudioProcessor processor;
@@ -75,7 +76,11 @@ void processBlock (benchmark::State& state)
     if (state.range (0) != 0)
         processor.setPlayHead (&playHead);
 
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
+
+    if (state.range (0) == 2)
+        processor.listenToVoice();
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -84,7 +89,7 @@ void processBlock (benchmark::State& state)
         for (int i = 0; i < 512; ++i)
             buffer.setSample (c, i, std::sin ((float) i * 0.01f));
 
-    const auto allocationsBefore = AllocationCounter::count();
+    const auto allocationsBefore = AllocationCounter::countOnThisThread();
 
     for (auto _ : state)
     {
@@ -93,9 +98,9 @@ void processBlock (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 
-    state.counters["allocations"] = (double) (AllocationCounter::count() - allocationsBefore);
+    state.counters["allocations"] = (double) (AllocationCounter::countOnThisThread() - allocationsBefore);
     processor.setPlayHead (nullptr);
 }
 
-BENCHMARK (processBlock)->ArgName ("playHead")->Arg (0)->Arg (1)->Unit (benchmark::kNanosecond);
+BENCHMARK (processBlock)->ArgName ("playHead")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kNanosecond);
 } // namespace

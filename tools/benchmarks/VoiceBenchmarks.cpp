@@ -1,5 +1,7 @@
+#include "AubioLibrary.h"
 #include "LrcTimeStamp.h"
 #include "LyricParser.h"
+#include "PhraseDetector.h"
 #include "TamberlinAudioProcessor.h"
 #include "VoiceTakes.h"
 #include "VoiceTiming.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <thread>
 
@@ -165,4 +168,75 @@ void voiceAccuracy (benchmark::State& state)
 }
 
 BENCHMARK (voiceAccuracy)->Iterations (1)->Unit (benchmark::kSecond);
+
+/** What the audio thread adds to a block of 512 stereo frames at 48 kHz while the voice is heard:
+    the mix to one channel, the average down to 16 kHz and the packet handed over, the reader's
+    copy of it included, which the analysis thread makes. */
+void voiceTapBlock (benchmark::State& state)
+{
+    VoiceTap tap;
+    tap.setListening (true);
+    std::vector<float> left (512), right (512);
+
+    for (int i = 0; i < 512; ++i)
+        left[(size_t) i] = right[(size_t) i] = std::sin ((float) i * 0.01f);
+
+    const float* channels[] = { left.data(), right.data() };
+    VoiceTap::Packet packet;
+    auto time = 0.0;
+
+    for (auto _ : state)
+    {
+        tap.write (channels, 2, 512, 48000.0, time);
+        time += 512 / 48000.0;
+
+        while (tap.read (packet))
+            benchmark::DoNotOptimize (packet.samples[0]);
+    }
+
+    state.counters["dropped"] = tap.countDropped();
+}
+
+BENCHMARK (voiceTapBlock)->Unit (benchmark::kNanosecond);
+
+/** The analysis thread's work for a sung take: aubio's pitch tracker and onset detector and the
+    phrase finding, per second of audio; the counter is its share of one core in real time. */
+void phraseDetection (benchmark::State& state)
+{
+    const auto take = VoiceTake::load ("dry");
+    AubioLibrary aubio;
+
+    if (! take.has_value() || ! aubio.available())
+    {
+        state.SkipWithError ("the takes were not made, or aubio is missing");
+        return;
+    }
+
+    // The take at the analysis rate, as the tap hands it over.
+    std::vector<float> samples;
+
+    for (size_t i = 0; i + 3 <= take->samples.size(); i += 3)
+        samples.push_back ((take->samples[i] + take->samples[i + 1] + take->samples[i + 2]) / 3.0f);
+
+    std::clock_t processor = 0;
+
+    for (auto _ : state)
+    {
+        const auto started = std::clock();
+        PhraseDetector detector (aubio);
+        detector.begin (0.0, 16000.0);
+
+        for (size_t i = 0; i + VoiceTap::packetLength <= samples.size(); i += VoiceTap::packetLength)
+            detector.push (samples.data() + i, VoiceTap::packetLength);
+
+        detector.end();
+        benchmark::DoNotOptimize (detector.takeEnded());
+        processor += std::clock() - started;
+    }
+
+    state.counters["audioSeconds"] = take->seconds();
+    state.counters["percentOfACore"] = 100.0 * (double) processor / CLOCKS_PER_SEC / ((double) state.iterations() * take->seconds());
+}
+
+BENCHMARK (phraseDetection)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 } // namespace

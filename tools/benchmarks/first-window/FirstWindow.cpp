@@ -2,8 +2,9 @@
 // start to main, loading the module, the first instance, and from creating the editor to its
 // first complete paint, with the resident memory each step adds. Then, with --idle, the
 // processor time the whole process takes over some seconds with the window open while the host
-// plays a song; with --instances, the memory of that many instances, each given a song, without
-// windows and with them (--empty-instances: without songs). One run per process:
+// plays a song and a sung tone, and the time each block takes the plug-in as the host calls it;
+// with --instances, the memory of that many instances, each given a song, without windows and
+// with them (--empty-instances: without songs). One run per process:
 //   tamberlin-first-window BUNDLE.vst3 [--idle SECONDS | --instances COUNT | --empty-instances COUNT]
 #include "FakePlayHead.h"
 #include "HostState.h"
@@ -15,6 +16,8 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <chrono>
+#include <cmath>
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
@@ -88,7 +91,9 @@ std::optional<size_t> frameOf (Display* display, ::Window window)
 }
 
 /** A host playing: blocks of 512 frames at 48 kHz on an audio thread of its own, as fast as
-    they would come, with the play head moving on. */
+    they would come, with the play head moving on; the audio is a sung tone (a voice's harmonics
+    at 220 Hz, phrases of 1.5 s and pauses of 0.5 s), which Tamberlin's window hears. The time
+    each block takes the plug-in, as the host calls it, is summed. */
 class Playing : private juce::Thread
 {
 public:
@@ -118,12 +123,36 @@ private:
         while (! threadShouldExit())
         {
             playHead.set (true, seconds);
-            buffer.clear();
+
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto t = seconds + i / 48000.0;
+                const auto sung = std::fmod (t, 2.0) < 1.5;
+                auto sample = 0.0;
+
+                for (int harmonic = 1; harmonic <= 4; ++harmonic)
+                    sample += std::sin (juce::MathConstants<double>::twoPi * 220.0 * harmonic * t) / harmonic;
+
+                buffer.setSample (0, i, sung ? (float) (0.2 * sample) : 0.0f);
+                buffer.setSample (1, i, sung ? (float) (0.2 * sample) : 0.0f);
+            }
+
+            const auto before = std::chrono::steady_clock::now();
             plugin.processBlock (buffer, midi);
+            const auto took = std::chrono::steady_clock::now() - before;
+            blockNanoseconds.fetch_add ((juce::uint64) std::chrono::duration_cast<std::chrono::nanoseconds> (took).count());
+            blocks.fetch_add (1);
             seconds += 512.0 / 48000.0;
             wait (10);
         }
     }
+
+public:
+    /** The blocks played so far, and the nanoseconds they took the plug-in. */
+    std::pair<juce::uint64, juce::uint64> blocksAndNanoseconds() const { return { blocks.load(), blockNanoseconds.load() }; }
+
+private:
+    std::atomic<juce::uint64> blocks { 0 }, blockNanoseconds { 0 };
 
     juce::AudioPluginInstance& plugin;
     tamberlin::test::FakePlayHead playHead { true, 0.0 };
@@ -306,11 +335,14 @@ int main (int argc, char* argv[])
 
         const auto cpuBefore = tamberlin::test::processCpuSeconds();
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+        const auto [blocksBefore, nanosecondsBefore] = playing.blocksAndNanoseconds();
         tamberlin::test::runMessageLoopQuietlyFor (juce::roundToInt (arguments[2].getDoubleValue() * 1000.0));
         const auto cpu = tamberlin::test::processCpuSeconds() - cpuBefore;
         const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
+        const auto [blocksAfter, nanosecondsAfter] = playing.blocksAndNanoseconds();
+        const auto perBlock = (double) (nanosecondsAfter - nanosecondsBefore) / (double) juce::jmax ((juce::uint64) 1, blocksAfter - blocksBefore);
         std::cout << name << "  idle, window open, playing: " << juce::String (100.0 * cpu / wall, 2) << " % of a core over "
-                  << juce::String (wall, 1) << " s" << std::endl;
+                  << juce::String (wall, 1) << " s, a block " << juce::String (juce::roundToInt (perBlock)) << " ns" << std::endl;
     }
 
     editor.reset();

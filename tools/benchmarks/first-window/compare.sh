@@ -4,7 +4,8 @@
 #   - the first paint against a blank JUCE window (an editor that paints nothing) and JUCE's
 #     plug-in template (one line of text), with the fonts installed and with many more (copies
 #     of the installed fonts in a home folder of the runs' own, cached as a desktop caches them);
-#   - the processor time with the window open while the host plays, against the template's;
+#   - the processor time with the window open while the host plays, against the template's, and
+#     the time a block takes the plug-in as the host calls it, Tamberlin hearing the voice;
 #   - the memory of 16 instances, without and with their windows, against 16 of each anchor's,
 #     each given a song (which the anchors throw away and Tamberlin keeps), and without songs.
 # Builds what it measures in build/ (Release, benchmarks on).
@@ -114,6 +115,7 @@ echo "Memory of the module and the first instance, MB: Tamberlin +$(median paint
 
 echo "Idle, the window open while the host plays, the whole process over $idle_seconds s, % of a core:"
 echo "  Tamberlin $(median idle Tamberlin "playing: "), JUCE's template $(median idle EmptyPlugin "playing: "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "playing: ")"
+echo "  a block as the host calls the plug-in, ns, the window hearing the voice: Tamberlin $(median idle Tamberlin "a block "), JUCE's template $(median idle EmptyPlugin "a block "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "a block ")"
 
 for measurement in instances empty; do
     [ "$measurement" = instances ] && echo "Memory of 16 instances each given a song, MB, without windows; with them:"
