@@ -150,11 +150,21 @@ void VoiceTap::write (const float* const* channels, int numChannels, int numSamp
 
         switch (factor)
         {
-            case 1: mix<1> (out, channels, numChannels, i, count, scale); break;
-            case 2: mix<2> (out, channels, numChannels, i, count, scale); break;
-            case 3: mix<3> (out, channels, numChannels, i, count, scale); break;
-            case 6: mix<6> (out, channels, numChannels, i, count, scale); break;
-            default: mix (out, channels, numChannels, i, count, scale, factor); break;
+            case 1:
+                mix<1> (out, channels, numChannels, i, count, scale);
+                break;
+            case 2:
+                mix<2> (out, channels, numChannels, i, count, scale);
+                break;
+            case 3:
+                mix<3> (out, channels, numChannels, i, count, scale);
+                break;
+            case 6:
+                mix<6> (out, channels, numChannels, i, count, scale);
+                break;
+            default:
+                mix (out, channels, numChannels, i, count, scale, factor);
+                break;
         }
 
         filled += count;

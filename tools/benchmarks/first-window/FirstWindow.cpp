@@ -14,10 +14,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <ctime>
-#include <fcntl.h>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <fcntl.h>
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
