@@ -37,6 +37,13 @@ constexpr int holdFrames = 8, heldFrames = 4;
 constexpr double startAboveQuiet = 6.0, startBelowVowel = 30.0, longestWalkBack = 0.25;
 constexpr double longestClosure = 0.04, longestConsonant = 0.15, quietestMargin = 2.0;
 
+// The start the level gives is then moved to an onset: the first from onsetBehind before it to
+// onsetAfter after it (and no later than onsetPastSinging after the first sung frame), or else the
+// nearest up to onsetBefore before it. Onsets may come this close together, so that a beat of the
+// backing just before the voice does not hide the voice's own.
+constexpr double onsetBefore = 0.06, onsetBehind = 0.02, onsetAfter = 0.08, onsetPastSinging = 0.02;
+constexpr double shortestOnsetInterval = 0.02;
+
 // The quiet is the level the quietest tenth of the last few seconds stays under.
 constexpr double levelSeconds = 8.0, quietPercentile = 0.1;
 
@@ -109,7 +116,7 @@ void PhraseDetector::begin (double stretchStart, double sampleRate)
     if (onset != nullptr)
     {
         aubio.setOnsetSilence (onset, (smpl_t) -50.0);
-        aubio.setOnsetMinimumInterval (onset, (smpl_t) 0.08);
+        aubio.setOnsetMinimumInterval (onset, (smpl_t) shortestOnsetInterval);
     }
 }
 
@@ -128,6 +135,29 @@ void PhraseDetector::push (const float* samples, int count)
             filled = 0;
         }
     }
+}
+
+double PhraseDetector::startNear (double levelStart, double firstSung) const
+{
+    // The onset detector hears the consonant's new spectrum where the level cannot tell it from
+    // what sounds under it (the backing, a reverb's tail): the first onset from just before the
+    // level's start to a little after it, or else the nearest one before it; where the voice
+    // comes out of silence the two agree within a few milliseconds.
+    std::optional<double> firstAfter, nearest;
+
+    for (const auto heard : onsets)
+    {
+        if (heard < levelStart - onsetBefore || heard > firstSung + onsetPastSinging)
+            continue;
+
+        if (! firstAfter.has_value() && heard >= levelStart - onsetBehind && heard <= levelStart + onsetAfter)
+            firstAfter = heard;
+
+        if (! nearest.has_value() || std::abs (heard - levelStart) < std::abs (*nearest - levelStart))
+            nearest = heard;
+    }
+
+    return firstAfter.value_or (nearest.value_or (levelStart));
 }
 
 bool PhraseDetector::isVoice() const noexcept
@@ -240,7 +270,7 @@ void PhraseDetector::judge (size_t index)
             {
                 phrase = {};
                 clearlySung = 0;
-                phrase.start = timeOfFrame (firstKept + (long long) walkBack (index));
+                phrase.start = startNear (timeOfFrame (firstKept + (long long) walkBack (index)), time);
                 phrase.pauseBefore = phrase.start - quietSince;
             }
         }

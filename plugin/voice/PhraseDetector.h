@@ -22,7 +22,8 @@
     more. Its start is then taken back over the consonant before the vowel: while the level stays
     above the quiet, across the short closure of a stop ("sp"), and, where the sound before never
     falls silent (a tail, a breath running on, the backing), to just after its quietest moment.
-    aubio's onset detector (spectral flux) gives the syllables inside a phrase.
+    aubio's onset detector (spectral flux) then places it: the consonant's onset near that start,
+    which a backing's level hides; and it gives the syllables inside a phrase.
 
     A stretch begins mid-song where the host started, jumped or dropped audio: singing heard
     before the first pause of a stretch starts no phrase, since its start was not heard.
@@ -75,6 +76,7 @@ private:
     void judge (size_t index);
     size_t walkBack (size_t index) const;
     bool isVoice() const noexcept;
+    double startNear (double levelStart, double firstSung) const;
     void release();
     double timeOfFrame (long long frame) const noexcept;
 
