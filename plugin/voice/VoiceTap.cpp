@@ -5,31 +5,40 @@
 
 namespace
 {
-/** `count` samples into `out`, each the mean of `factor` frames of every channel from `offset`. */
-inline void mix (float* out, const float* const* channels, int numChannels, int offset, int count, float scale, int factor) noexcept
+/** The channels' sum of each of `frames` frames from `offset`, into `mono`. */
+inline void sumChannels (float* mono, const float* const* channels, int numChannels, int offset, int frames) noexcept
+{
+    std::copy (channels[0] + offset, channels[0] + offset + frames, mono);
+
+    for (int channel = 1; channel < numChannels; ++channel)
+    {
+        const auto* samples = channels[channel] + offset;
+
+        for (int n = 0; n < frames; ++n)
+            mono[n] += samples[n];
+    }
+}
+
+/** `count` samples into `out`, each the scaled sum of `factor` frames of `mono`. */
+inline void average (float* out, const float* mono, int count, float scale, int factor) noexcept
 {
     for (int j = 0; j < count; ++j)
     {
         auto total = 0.0f;
 
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            const auto* samples = channels[channel] + offset + j * factor;
-
-            for (int k = 0; k < factor; ++k)
-                total += samples[k];
-        }
+        for (int k = 0; k < factor; ++k)
+            total += mono[j * factor + k];
 
         out[j] = total * scale;
     }
 }
 
-/** The same for the factors of the common rates (16, 32, 44.1 and 48, 96 kHz), with the frames
-    of a sample summed in one go. */
+/** The same for the factors of the common rates (16, 32, 44.1 and 48, 96 kHz), whose frames
+    the compiler then sums in one go. */
 template <int factor>
-void mix (float* out, const float* const* channels, int numChannels, int offset, int count, float scale) noexcept
+void average (float* out, const float* mono, int count, float scale) noexcept
 {
-    mix (out, channels, numChannels, offset, count, scale, factor);
+    average (out, mono, count, scale, factor);
 }
 } // namespace
 
@@ -65,7 +74,10 @@ void VoiceTap::publish() noexcept
 {
     const auto at = written.load (std::memory_order_relaxed);
 
-    if (at - taken.load (std::memory_order_acquire) >= (juce::uint64) capacity)
+    if (at - takenSeen >= (juce::uint64) capacity)
+        takenSeen = taken.load (std::memory_order_acquire);
+
+    if (at - takenSeen >= (juce::uint64) capacity)
     {
         dropped.fetch_add (1, std::memory_order_relaxed);
         breakStretch();
@@ -138,32 +150,34 @@ void VoiceTap::write (const float* const* channels, int numChannels, int numSamp
         }
     }
 
-    // Whole samples, a packet's worth at a time, each summed in a register: the channels' samples
-    // cannot be changed by the packet's stores, so nothing waits on them.
+    // Whole samples, a packet's worth at a time.
     while (i + factor <= numSamples)
     {
         if (filled == 0)
             startPacket (*time + i / rate);
 
-        const auto count = std::min (packetLength - filled, (numSamples - i) / factor);
+        // The channels are summed first, a stretch of frames at a time, in a loop the compiler
+        // turns into vector adds; then each few frames are averaged.
+        const auto count = std::min ({ packetLength - filled, (numSamples - i) / factor, (int) mono.size() / factor });
         auto* out = filling.samples.data() + filled;
+        sumChannels (mono.data(), channels, numChannels, i, count * factor);
 
         switch (factor)
         {
             case 1:
-                mix<1> (out, channels, numChannels, i, count, scale);
+                average<1> (out, mono.data(), count, scale);
                 break;
             case 2:
-                mix<2> (out, channels, numChannels, i, count, scale);
+                average<2> (out, mono.data(), count, scale);
                 break;
             case 3:
-                mix<3> (out, channels, numChannels, i, count, scale);
+                average<3> (out, mono.data(), count, scale);
                 break;
             case 6:
-                mix<6> (out, channels, numChannels, i, count, scale);
+                average<6> (out, mono.data(), count, scale);
                 break;
             default:
-                mix (out, channels, numChannels, i, count, scale, factor);
+                average (out, mono.data(), count, scale, factor);
                 break;
         }
 
@@ -183,7 +197,10 @@ bool VoiceTap::read (Packet& packet) noexcept
 {
     const auto at = taken.load (std::memory_order_relaxed);
 
-    if (at == written.load (std::memory_order_acquire))
+    if (at == writtenSeen)
+        writtenSeen = written.load (std::memory_order_acquire);
+
+    if (at == writtenSeen)
         return false;
 
     packet = ring[(size_t) (at % (juce::uint64) capacity)];

@@ -74,11 +74,19 @@ private:
 
     std::unique_ptr<Packet[]> ring;
     std::atomic<bool> listening { false };
-    std::atomic<juce::uint64> written { 0 }, taken { 0 };
-    std::atomic<juce::uint32> dropped { 0 };
+    // Each side's index on a cache line of its own, so that neither side's writes take the
+    // other's line away; each keeps the last value it read of the other's, and reads it again
+    // only when that says the ring is full (the writer) or empty (the reader).
+    alignas (64) std::atomic<juce::uint64> written { 0 };
+    juce::uint64 takenSeen = 0;
+    alignas (64) std::atomic<juce::uint64> taken { 0 };
+    juce::uint64 writtenSeen = 0;
+    alignas (64) std::atomic<juce::uint32> dropped { 0 };
 
-    // The audio thread's own: the packet being filled and where the stretch stands.
+    // The audio thread's own: the packet being filled, where the stretch stands, and room for the
+    // channels' sum of the frames of a few packets' samples.
     Packet filling;
+    std::array<float, 1536> mono {};
     int filled = 0, factor = 0, averaged = 0;
     float sum = 0.0f;
     double rate = 0.0;

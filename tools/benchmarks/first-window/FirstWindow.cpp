@@ -143,7 +143,9 @@ private:
             blockNanoseconds.fetch_add ((juce::uint64) std::chrono::duration_cast<std::chrono::nanoseconds> (took).count());
             blocks.fetch_add (1);
             seconds += 512.0 / 48000.0;
-            wait (10);
+
+            if (! backToBack.load())
+                wait (10);
         }
     }
 
@@ -151,8 +153,14 @@ public:
     /** The blocks played so far, and the nanoseconds they took the plug-in. */
     std::pair<juce::uint64, juce::uint64> blocksAndNanoseconds() const { return { blocks.load(), blockNanoseconds.load() }; }
 
+    /** Plays the blocks one after another without waiting, as an offline render does: the
+        plug-in's own cost with warm caches, apart from what the rest of the process evicts
+        between blocks a host plays in real time. */
+    void playBackToBack() { backToBack.store (true); }
+
 private:
     std::atomic<juce::uint64> blocks { 0 }, blockNanoseconds { 0 };
+    std::atomic<bool> backToBack { false };
 
     juce::AudioPluginInstance& plugin;
     tamberlin::test::FakePlayHead playHead { true, 0.0 };
@@ -341,8 +349,15 @@ int main (int argc, char* argv[])
         const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
         const auto [blocksAfter, nanosecondsAfter] = playing.blocksAndNanoseconds();
         const auto perBlock = (double) (nanosecondsAfter - nanosecondsBefore) / (double) juce::jmax ((juce::uint64) 1, blocksAfter - blocksBefore);
+        playing.playBackToBack();
+        const auto [burstBlocksBefore, burstNanosecondsBefore] = playing.blocksAndNanoseconds();
+        tamberlin::test::runMessageLoopQuietlyFor (1000);
+        const auto [burstBlocksAfter, burstNanosecondsAfter] = playing.blocksAndNanoseconds();
+        const auto perBurstBlock = (double) (burstNanosecondsAfter - burstNanosecondsBefore)
+                                   / (double) juce::jmax ((juce::uint64) 1, burstBlocksAfter - burstBlocksBefore);
         std::cout << name << "  idle, window open, playing: " << juce::String (100.0 * cpu / wall, 2) << " % of a core over "
-                  << juce::String (wall, 1) << " s, a block " << juce::String (juce::roundToInt (perBlock)) << " ns" << std::endl;
+                  << juce::String (wall, 1) << " s, a block " << juce::String (juce::roundToInt (perBlock)) << " ns, back to back "
+                  << juce::String (juce::roundToInt (perBurstBlock)) << " ns" << std::endl;
     }
 
     editor.reset();

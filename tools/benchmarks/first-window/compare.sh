@@ -116,6 +116,7 @@ echo "Memory of the module and the first instance, MB: Tamberlin +$(median paint
 echo "Idle, the window open while the host plays, the whole process over $idle_seconds s, % of a core:"
 echo "  Tamberlin $(median idle Tamberlin "playing: "), JUCE's template $(median idle EmptyPlugin "playing: "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "playing: ")"
 echo "  a block as the host calls the plug-in, ns, the window hearing the voice: Tamberlin $(median idle Tamberlin "a block "), JUCE's template $(median idle EmptyPlugin "a block "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "a block ")"
+echo "  the same, blocks back to back: Tamberlin $(median idle Tamberlin "back to back "), JUCE's template $(median idle EmptyPlugin "back to back "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "back to back ")"
 
 for measurement in instances empty; do
     [ "$measurement" = instances ] && echo "Memory of 16 instances each given a song, MB, without windows; with them:"
