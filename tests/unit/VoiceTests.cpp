@@ -319,6 +319,39 @@ TEST_F (Listening, AHostFasterThanRealTimeGetsNoPhraseAtAWrongTime)
         EXPECT_LT (distanceToNearestStart (heardInRealTime, phrase.start), 0.03) << phrase.start;
 }
 
+TEST_F (Listening, TheAudioPassesThroughBitForBitWhileItIsHeard)
+{
+    const auto dry = take ("dry");
+    ASSERT_TRUE (dry.has_value());
+    processor.setRateAndBufferSizeDetails (dry->sampleRate, 512);
+    processor.setPlayHead (&playHead);
+
+    juce::AudioBuffer<float> buffer (2, 512), copy (2, 512);
+    juce::MidiBuffer midi;
+    auto differing = 0;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            // The two channels differ, so that a mix written back would show.
+            const auto sample = dry->samples[(size_t) (block * 512 + i)];
+            buffer.setSample (0, i, sample);
+            buffer.setSample (1, i, -0.5f * sample);
+        }
+
+        copy.makeCopyOf (buffer);
+        playHead.set (true, block * 512 / dry->sampleRate);
+        processor.processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            differing += std::memcmp (buffer.getReadPointer (channel), copy.getReadPointer (channel), 512 * sizeof (float)) != 0 ? 1 : 0;
+    }
+
+    EXPECT_EQ (differing, 0);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! analysis().phrases().empty(); })) << "and the voice was heard";
+}
+
 TEST_F (Listening, WithoutAubioNothingIsHeardAndNothingFails)
 {
     AubioLibrary::useSonameForTesting ("libaubio-not-installed.so.5");
