@@ -1,6 +1,7 @@
 #include "AubioLibrary.h"
 #include "ChildSearch.h"
 #include "LrcTimeStamp.h"
+#include "MessageLoop.h"
 #include "StageView.h"
 #include "StateChangeCounter.h"
 #include "TamberlinAudioProcessorEditor.h"

@@ -1,0 +1,229 @@
+// The server that shares stages, spoken to over the loopback network as a phone's browser and
+// a stranger on the same network would.
+
+#include "ShareToken.h"
+#include "StageServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+/** A TCP connection to 127.0.0.1. */
+struct LoopbackConnection
+{
+    int socket = -1;
+
+    explicit LoopbackConnection (int port)
+    {
+        socket = ::socket (AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons ((uint16_t) port);
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+
+        if (connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+        {
+            close (socket);
+            socket = -1;
+        }
+    }
+
+    ~LoopbackConnection()
+    {
+        if (socket >= 0)
+            close (socket);
+    }
+
+    bool send (const std::string& bytes) const { return socket >= 0 && ::send (socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == (ssize_t) bytes.size(); }
+
+    /** What the server sends until it closes the connection, within a generous ceiling. */
+    std::string receiveAll() const
+    {
+        std::string received;
+        const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+        while (socket >= 0 && std::chrono::steady_clock::now() < ceiling)
+        {
+            pollfd waiting { socket, POLLIN, 0 };
+
+            if (poll (&waiting, 1, 100) <= 0)
+                continue;
+
+            char buffer[4096];
+            const auto got = recv (socket, buffer, sizeof (buffer), 0);
+
+            if (got <= 0)
+                break;
+
+            received.append (buffer, (size_t) got);
+        }
+
+        return received;
+    }
+};
+
+/** The status code of the response to `request`; 0 when none came. */
+int httpStatusOf (const std::string& response)
+{
+    return response.rfind ("HTTP/1.1 ", 0) == 0 ? std::atoi (response.c_str() + 9) : 0;
+}
+
+std::string httpBodyOf (const std::string& response)
+{
+    const auto end = response.find ("\r\n\r\n");
+    return end == std::string::npos ? std::string() : response.substr (end + 4);
+}
+
+std::string exchangeOverLoopback (int port, const std::string& request)
+{
+    LoopbackConnection connection (port);
+    connection.send (request);
+    return connection.receiveAll();
+}
+
+/** Whether a socket listens on `port` on IPv4, as the kernel lists them. */
+bool kernelListensOn (int port)
+{
+    std::ifstream table ("/proc/net/tcp");
+    std::string line;
+    std::getline (table, line);
+
+    while (std::getline (table, line))
+    {
+        std::istringstream fields (line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+
+        if (state == "0A" && std::stoi (local.substr (local.find (':') + 1), nullptr, 16) == port)
+            return true;
+    }
+
+    return false;
+}
+
+struct SharedStage : ::testing::Test
+{
+    StageServer server;
+    std::string token = ShareToken::make();
+    int port = 0;
+
+    void SetUp() override
+    {
+        port = server.start (47800);
+        ASSERT_NE (port, 0) << server.failure();
+        server.share (token, { [] { return std::string ("<!doctype html><title>stage</title>"); }, [] { return std::string (R"({"line":"la"})"); } });
+    }
+};
+} // namespace
+
+TEST (ShareToken, HasOneHundredAndTwentyEightRandomBits)
+{
+    const auto first = ShareToken::make(), second = ShareToken::make();
+    EXPECT_TRUE (ShareToken::isWellFormed (first)) << first;
+    EXPECT_NE (first, second);
+
+    for (const auto* text : { "", "0123456789abcdef0123456789abcde", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcdeg" })
+        EXPECT_FALSE (ShareToken::isWellFormed (text)) << text;
+}
+
+TEST_F (SharedStage, AnswersOnlyTheStagesAddressesAndOnlyToGet)
+{
+    const auto other = ShareToken::make();
+
+    struct Case
+    {
+        std::string request;
+        int status;
+        std::string body;
+    };
+
+    const Case cases[] = {
+        { "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n", 200, "<!doctype html><title>stage</title>" },
+        { "GET /" + token + "/state HTTP/1.1\r\nHost: x\r\n\r\n", 200, R"({"line":"la"})" },
+        { "GET /" + other + "/ HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
+        { "GET /" + token + " HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
+        { "GET /" + token + "/other HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
+        { "GET /" + token + "/../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
+        { "GET / HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
+        { "GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
+        { "POST /" + token + "/ HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nhi", 405, "" },
+        { "PUT /" + token + "/state HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405, "" },
+        { "DELETE /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n", 405, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.request.substr (0, c.request.find ('\r')));
+        const auto response = exchangeOverLoopback (port, c.request);
+        EXPECT_EQ (httpStatusOf (response), c.status) << response.substr (0, 200);
+        EXPECT_EQ (httpBodyOf (response), c.body);
+    }
+
+    // A stage no longer shared is gone from its address.
+    server.unshare (token);
+    EXPECT_EQ (httpStatusOf (exchangeOverLoopback (port, "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n")), 404);
+}
+
+TEST_F (SharedStage, AnOversizedATrickledOrAnIdleRequestNeverHoldsUpTheOthers)
+{
+    const auto page = "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n";
+
+    const auto oversized = exchangeOverLoopback (port, "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string (3 * StageServer::largestRequest, 'a') + "\r\n\r\n");
+    EXPECT_NE (httpStatusOf (oversized), 200) << "a request larger than the bound is refused";
+
+    // Idle connections, one a worker each, and one trickling its request a byte at a time.
+    std::vector<std::unique_ptr<LoopbackConnection>> idle;
+
+    for (int i = 0; i < StageServer::workerThreads - 8; ++i)
+        idle.push_back (std::make_unique<LoopbackConnection> (port));
+
+    LoopbackConnection trickling (port);
+    trickling.send ("G");
+    trickling.send ("E");
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto response = exchangeOverLoopback (port, page);
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ (httpStatusOf (response), 200);
+    EXPECT_LT (took, std::chrono::milliseconds (StageServer::requestTimeoutMs)) << "answered without waiting for the others to time out";
+}
+
+TEST (StageServer, TakesTheNextFreePortAndListensOnNothingOnceStopped)
+{
+    // A port in use, as another program may hold it.
+    const auto blocker = ::socket (AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons (47900);
+    address.sin_addr.s_addr = htonl (INADDR_ANY);
+    ASSERT_EQ (bind (blocker, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+    ASSERT_EQ (listen (blocker, 1), 0);
+
+    StageServer server;
+    const auto port = server.start (47900);
+    EXPECT_EQ (port, 47901);
+    EXPECT_TRUE (kernelListensOn (port));
+
+    server.stop();
+    EXPECT_FALSE (kernelListensOn (port)) << "the socket is closed";
+    EXPECT_EQ (server.port(), 0);
+    close (blocker);
+
+    {
+        StageServer freed;
+        ASSERT_EQ (freed.start (47910), 47910);
+    }
+
+    EXPECT_FALSE (kernelListensOn (47910)) << "freeing the server stops it";
+}
