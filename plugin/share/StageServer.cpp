@@ -3,7 +3,7 @@
 #include "CivetwebLibrary.h"
 #include "ShareToken.h"
 
-#include <cstring>
+#include <chrono>
 
 namespace
 {
@@ -67,8 +67,20 @@ int StageServer::start (int firstPort)
 
 void StageServer::stop()
 {
+    {
+        const std::lock_guard guard (lock);
+        stopping = true;
+    }
+
+    changed.notify_all();
+
     if (context != nullptr)
         library->stop (context);
+
+    {
+        const std::lock_guard guard (lock);
+        stopping = false;
+    }
 
     context = nullptr;
     listeningPort = 0;
@@ -83,8 +95,23 @@ void StageServer::share (const std::string& token, Content content)
 
 void StageServer::unshare (const std::string& token)
 {
-    const std::lock_guard guard (lock);
-    shared.erase (token);
+    {
+        const std::lock_guard guard (lock);
+        shared.erase (token);
+        generations.erase (token);
+    }
+
+    changed.notify_all();
+}
+
+void StageServer::change (const std::string& token)
+{
+    {
+        const std::lock_guard guard (lock);
+        ++generations[token];
+    }
+
+    changed.notify_all();
 }
 
 int StageServer::handleRequest (mg_connection* connection, void* server)
@@ -110,6 +137,9 @@ int StageServer::answer (mg_connection* connection)
     const auto rest = addressed ? path.substr (1 + ShareToken::length) : std::string();
     Content content;
 
+    if (ShareToken::isWellFormed (token) && rest == "/events")
+        return stream (connection, token);
+
     if (ShareToken::isWellFormed (token) && (rest == "/" || rest == "/state"))
     {
         const std::lock_guard guard (lock);
@@ -131,6 +161,50 @@ int StageServer::answer (mg_connection* connection)
     else
         respond (connection, 200, "OK", "application/json", source());
 
+    return 200;
+}
+
+int StageServer::stream (mg_connection* connection, const std::string& token)
+{
+    std::unique_lock guard (lock);
+    const auto found = shared.find (token);
+
+    if (found == shared.end() || ! found->second.state || streams >= mostStreams)
+    {
+        const auto status = found == shared.end() || ! found->second.state ? 404 : 503;
+        guard.unlock();
+        respond (connection, status, status == 404 ? "Not Found" : "Service Unavailable", "text/plain", "");
+        return status;
+    }
+
+    const auto state = found->second.state;
+    ++streams;
+    guard.unlock();
+
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
+                             "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+    auto open = library->write (connection, head.data(), head.size()) > 0;
+
+    while (open)
+    {
+        // Sent as one line: the state is JSON, which has no line breaks of its own to split.
+        const auto event = "data: " + state() + "\n\n";
+        open = library->write (connection, event.data(), event.size()) > 0;
+
+        guard.lock();
+        const auto generationNow = [this, &token] {
+            const auto at = generations.find (token);
+            return at != generations.end() ? at->second : 0ull;
+        };
+        const auto generation = generationNow();
+        changed.wait_for (guard, std::chrono::milliseconds (eventIntervalMs),
+                          [&] { return stopping || shared.count (token) == 0 || generationNow() != generation; });
+        open = open && ! stopping && shared.count (token) != 0;
+        guard.unlock();
+    }
+
+    guard.lock();
+    --streams;
     return 200;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,7 +25,9 @@ struct mg_context;
 class StageServer
 {
 public:
-    /** What a shared stage answers with: its page, and its state as the page reads it. */
+    /** What a shared stage answers with: its page, and its state as the page reads it, once
+        at "state" and as a stream of server-sent events at "events", sent at each change()
+        and every eventIntervalMs between. */
     struct Content
     {
         std::function<std::string()> page, state;
@@ -49,14 +52,24 @@ public:
     /** Serves `content` under `token`, in place of what was shared under it. Any thread. */
     void share (const std::string& token, Content content);
 
-    /** Serves nothing more under `token`. Any thread; a request being answered finishes. */
+    /** Serves nothing more under `token`. Any thread; a request being answered finishes, and
+        the token's event streams end. */
     void unshare (const std::string& token);
 
-    static constexpr int portsToTry = 20, workerThreads = 48, largestRequest = 8192, requestTimeoutMs = 5000;
+    /** Sends the state shared under `token` to its event streams now. Any thread but the
+        audio thread. */
+    void change (const std::string& token);
+
+    /** Pages that can follow at once: each event stream holds one of civetweb's workers, and a
+        few are kept for the pages' own requests. */
+    static constexpr int workerThreads = 48, mostStreams = workerThreads - 8;
+
+    static constexpr int portsToTry = 20, largestRequest = 8192, requestTimeoutMs = 5000, eventIntervalMs = 250;
 
 private:
     static int handleRequest (mg_connection* connection, void* server);
     int answer (mg_connection* connection);
+    int stream (mg_connection* connection, const std::string& token);
     void respond (mg_connection* connection, int status, const char* reasonPhrase, const char* contentType, const std::string& body,
                   const char* extraHeaders = "");
 
@@ -66,7 +79,11 @@ private:
     std::string reason;
 
     std::mutex lock;
+    std::condition_variable changed;
     std::map<std::string, Content> shared;
+    std::map<std::string, unsigned long long> generations;
+    int streams = 0;
+    bool stopping = false;
 
     StageServer (const StageServer&) = delete;
     StageServer& operator= (const StageServer&) = delete;

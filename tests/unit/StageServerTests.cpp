@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -45,6 +46,36 @@ struct LoopbackConnection
     }
 
     bool send (const std::string& bytes) const { return socket >= 0 && ::send (socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == (ssize_t) bytes.size(); }
+
+    /** Reads into `received` until `done` holds (true), the server closes the connection or
+        a generous ceiling passes (false). */
+    bool receiveUntil (std::string& received, const std::function<bool()>& done)
+    {
+        const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+        while (socket >= 0 && ! done() && std::chrono::steady_clock::now() < ceiling)
+        {
+            pollfd waiting { socket, POLLIN, 0 };
+
+            if (poll (&waiting, 1, 100) <= 0)
+                continue;
+
+            char buffer[4096];
+            const auto got = recv (socket, buffer, sizeof (buffer), 0);
+
+            if (got <= 0)
+            {
+                closed = true;
+                return false;
+            }
+
+            received.append (buffer, (size_t) got);
+        }
+
+        return done();
+    }
+
+    bool closed = false;
 
     /** What the server sends until it closes the connection, within a generous ceiling. */
     std::string receiveAll() const
@@ -226,4 +257,59 @@ TEST (StageServer, TakesTheNextFreePortAndListensOnNothingOnceStopped)
     }
 
     EXPECT_FALSE (kernelListensOn (47910)) << "freeing the server stops it";
+}
+
+TEST_F (SharedStage, EventsCarryTheStateAtEachChangeAndEndWhenTheStageIsNoLongerShared)
+{
+    std::atomic<int> version { 1 };
+    server.share (token, { [] { return std::string ("page"); }, [&version] { return "{\"version\":" + std::to_string (version.load()) + "}"; } });
+
+    LoopbackConnection events (port);
+    ASSERT_TRUE (events.send ("GET /" + token + "/events HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::string received;
+
+    const auto has = [&received] (const char* text) { return [&received, text] { return received.find (text) != std::string::npos; }; };
+    EXPECT_TRUE (events.receiveUntil (received, has ("data: {\"version\":1}\n\n"))) << received;
+    EXPECT_EQ (httpStatusOf (received), 200);
+    EXPECT_NE (received.find ("Content-Type: text/event-stream"), std::string::npos);
+
+    version = 2;
+    server.change (token);
+    EXPECT_TRUE (events.receiveUntil (received, has ("data: {\"version\":2}\n\n"))) << received;
+
+    // Unshared, the stream ends: the server closes the connection.
+    server.unshare (token);
+    EXPECT_FALSE (events.receiveUntil (received, [] { return false; })) << "the connection was closed";
+    EXPECT_TRUE (events.closed);
+}
+
+TEST_F (SharedStage, ThirtyTwoPagesFollowAtOnceAndStoppingEndsEveryStream)
+{
+    std::vector<std::unique_ptr<LoopbackConnection>> pages;
+
+    for (int i = 0; i < 32; ++i)
+    {
+        pages.push_back (std::make_unique<LoopbackConnection> (port));
+        ASSERT_TRUE (pages.back()->send ("GET /" + token + "/events HTTP/1.1\r\nHost: x\r\n\r\n"));
+    }
+
+    for (auto& page : pages)
+    {
+        std::string received;
+        EXPECT_TRUE (page->receiveUntil (received, [&received] { return received.find ("data: {\"line\":\"la\"}\n\n") != std::string::npos; }));
+    }
+
+    // And a page's own request is still answered beside them.
+    EXPECT_EQ (httpStatusOf (exchangeOverLoopback (port, "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n")), 200);
+
+    server.stop();
+
+    for (auto& page : pages)
+    {
+        std::string rest;
+        page->receiveUntil (rest, [] { return false; });
+        EXPECT_TRUE (page->closed) << "stopping ends the stream";
+    }
+
+    EXPECT_FALSE (kernelListensOn (port));
 }
