@@ -99,6 +99,8 @@ void PhraseDetector::begin (double stretchStart, double sampleRate)
     onsets.clear();
     lastSung = -1;
     inPhrase = startHeard = false;
+    pauseHeard = true;
+    quietRunStart.reset();
 
     const auto window = (uint_t) (hop * framesPerWindow);
     input = aubio.newFvec ((uint_t) hop);
@@ -252,6 +254,27 @@ void PhraseDetector::judge (size_t index)
 
     for (auto i = index; i < index + holdFrames && i < frames.size(); ++i)
         held += frames[i].sung ? 1 : 0;
+
+    // A stretch that begins in the middle of singing (after dropped audio, say) cannot tell the
+    // consonants and the pitch tracker's first window from a pause: until it has heard a pause
+    // of quiet, every frame above the quiet counts as sung, so that no phrase starts mid-line.
+    const auto audible = frames[index].energy > frames[index].quiet + startAboveQuiet;
+
+    if (frame == 0)
+        pauseHeard = ! audible;
+
+    if (! pauseHeard)
+    {
+        if (audible)
+        {
+            lastSung = frame;
+            quietRunStart.reset();
+        }
+        else if (! quietRunStart.has_value())
+            quietRunStart = time;
+        else if (time - *quietRunStart >= shortestPause)
+            pauseHeard = true;
+    }
 
     // A phrase starts where singing holds, and goes on while any frame is sung.
     const auto singing = frames[index].sung && (inPhrase || held >= heldFrames);

@@ -99,7 +99,8 @@ private:
 
     // Where singing was last heard, as a frame; before any, the stretch's start.
     long long lastSung = -1;
-    bool startHeard = false, inPhrase = false;
+    bool startHeard = false, inPhrase = false, pauseHeard = true;
+    std::optional<double> quietRunStart;
     int clearlySung = 0;
     SungPhrase phrase;
     std::deque<double> onsets;
