@@ -324,6 +324,21 @@ void EditModeComponent::updateMetadataTagInBuffer (const juce::String& tag, cons
     updateFontNotice();
 }
 
+bool EditModeComponent::putLyricText (const juce::String& text)
+{
+    if (! processor.settings.setLyricText (text, restoresShown))
+    {
+        refreshFromProcessor();
+        return false;
+    }
+
+    // Put in as an edit, so that the editor's undo takes it back.
+    suppressTextChange = true;
+    replaceLyricEditorText (text);
+    suppressTextChange = false;
+    return true;
+}
+
 void EditModeComponent::replaceLyricEditorText (const juce::String& text)
 {
     const auto change = TextChange::between (lyricsEditor.getText(), text);
@@ -425,17 +440,7 @@ bool EditModeComponent::snapAgain (const PendingSnap& press)
         || LrcLines::lineAt (text, press.position).getStart() != press.position)
         return true;
 
-    const auto moved = text.replaceSection (press.position, LrcTimeStamp::length, *stamp);
-
-    if (! processor.settings.setLyricText (moved, restoresShown))
-    {
-        refreshFromProcessor();
-        return true;
-    }
-
-    suppressTextChange = true;
-    replaceLyricEditorText (moved);
-    suppressTextChange = false;
+    putLyricText (text.replaceSection (press.position, LrcTimeStamp::length, *stamp));
     return true;
 }
 
@@ -454,26 +459,13 @@ void EditModeComponent::timeLinesToVoice()
 
     if (timing.linesStamped > 0)
     {
-        if (! processor.settings.setLyricText (timing.text, restoresShown))
-        {
-            refreshFromProcessor();
+        if (! putLyricText (timing.text))
             return;
-        }
 
-        // Put in as an edit, so that the editor's undo takes it back.
-        suppressTextChange = true;
-        replaceLyricEditorText (timing.text);
-        suppressTextChange = false;
         updateFontNotice();
     }
 
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                      .withIconType (juce::MessageBoxIconType::InfoIcon)
-                                      .withTitle ("Time Lines to Voice")
-                                      .withMessage (voiceTimingMessage)
-                                      .withButton ("OK")
-                                      .withAssociatedComponent (this),
-                                  nullptr);
+    showNotice (juce::MessageBoxIconType::InfoIcon, "Time Lines to Voice", voiceTimingMessage);
 }
 
 bool EditModeComponent::nudgeStamp (int milliseconds)
@@ -483,18 +475,12 @@ bool EditModeComponent::nudgeStamp (int milliseconds)
     if (! nudged.has_value())
         return false;
 
-    if (! processor.settings.setLyricText (*nudged, restoresShown))
-    {
-        refreshFromProcessor();
-        return true;
-    }
-
     // The stamp keeps its length: the caret stays where it was, inside the stamp too.
     const auto caret = lyricsEditor.getCaretPosition();
-    suppressTextChange = true;
-    replaceLyricEditorText (*nudged);
-    suppressTextChange = false;
-    lyricsEditor.setCaretPosition (caret);
+
+    if (putLyricText (*nudged))
+        lyricsEditor.setCaretPosition (caret);
+
     return true;
 }
 
@@ -527,35 +513,29 @@ void EditModeComponent::convertTiming()
 
     if (conversion.survey.tooLargeToConvert)
     {
-        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                          .withTitle ("Convert Timing")
-                                          .withMessage (LrcConversion::describeTooLarge())
-                                          .withButton ("OK")
-                                          .withAssociatedComponent (this),
-                                      nullptr);
+        showNotice (juce::MessageBoxIconType::WarningIcon, "Convert Timing", LrcConversion::describeTooLarge());
         return;
     }
 
-    if (! processor.settings.setLyricText (conversion.text, restoresShown))
-    {
-        refreshFromProcessor();
+    if (! putLyricText (conversion.text))
         return;
-    }
 
-    // Put in as an edit, so that the editor's undo takes it back.
     suppressTextChange = true;
-    replaceLyricEditorText (conversion.text);
     showSongFields (processor.settings.read());
     suppressTextChange = false;
     updateFontNotice();
 
     if (const auto dropped = LrcConversion::describeUnwritable (conversion.survey); dropped.isNotEmpty())
-        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                          .withTitle ("Convert Timing")
-                                          .withMessage (dropped)
-                                          .withButton ("OK")
-                                          .withAssociatedComponent (this),
-                                      nullptr);
+        showNotice (juce::MessageBoxIconType::WarningIcon, "Convert Timing", dropped);
+}
+
+void EditModeComponent::showNotice (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (icon)
+                                      .withTitle (title)
+                                      .withMessage (message)
+                                      .withButton ("OK")
+                                      .withAssociatedComponent (this),
+                                  nullptr);
 }

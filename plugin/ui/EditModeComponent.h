@@ -158,12 +158,19 @@ private:
     /** The stamp for a press at `pressed`: the start of the phrase sung around it, or its own. */
     std::optional<juce::String> stampFor (double pressed) const;
 
+    /** Stores `text` as the lyrics and puts it in the editor as one edit; false when a restore
+        came first, which the panel then shows instead. */
+    bool putLyricText (const juce::String& text);
+
     void replaceLyricEditorText (const juce::String& text);
     void applyFontSettings (const SettingsStore::Snapshot& settings);
     void showSongFields (const SettingsStore::Snapshot& settings);
 
     /** Works out the font notice again after the text changed, and shows it. */
     void updateFontNotice();
+
+    /** Tells the singer something over the panel, with an OK button. */
+    void showNotice (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
 
     /** Stores a setting, unless a restore came first; with `restyleLyrics`, applies the font
         settings to the lyric editor. */

@@ -309,14 +309,7 @@ void PhraseDetector::judge (size_t index)
     else if (inPhrase && time - quietSince >= shortestPause)
     {
         if (startHeard)
-        {
-            for (const auto onsetTime : onsets)
-                if (onsetTime > phrase.start && onsetTime < phrase.end)
-                    phrase.onsets.push_back (onsetTime);
-
-            if (isVoice())
-                ended.push_back (phrase);
-        }
+            finishPhrase();
 
         inPhrase = startHeard = false;
         onsets.erase (onsets.begin(), std::upper_bound (onsets.begin(), onsets.end(), quietSince));
@@ -383,17 +376,27 @@ size_t PhraseDetector::walkBack (size_t index) const
 void PhraseDetector::end()
 {
     if (inPhrase && startHeard)
-    {
-        for (const auto onsetTime : onsets)
-            if (onsetTime > phrase.start && onsetTime < phrase.end)
-                phrase.onsets.push_back (onsetTime);
-
-        if (isVoice())
-            ended.push_back (phrase);
-    }
+        finishPhrase();
 
     inPhrase = startHeard = false;
     release();
+}
+
+void PhraseDetector::finishPhrase()
+{
+    if (isVoice())
+        ended.push_back (withOnsets());
+}
+
+SungPhrase PhraseDetector::withOnsets() const
+{
+    auto heard = phrase;
+
+    for (const auto onsetTime : onsets)
+        if (onsetTime > heard.start && onsetTime < heard.end)
+            heard.onsets.push_back (onsetTime);
+
+    return heard;
 }
 
 std::vector<SungPhrase> PhraseDetector::takeEnded()
@@ -406,11 +409,5 @@ std::optional<SungPhrase> PhraseDetector::current() const
     if (! inPhrase || ! startHeard || ! isVoice())
         return {};
 
-    auto open = phrase;
-
-    for (const auto onsetTime : onsets)
-        if (onsetTime > open.start && onsetTime < open.end)
-            open.onsets.push_back (onsetTime);
-
-    return open;
+    return withOnsets();
 }

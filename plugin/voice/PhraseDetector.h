@@ -76,6 +76,8 @@ private:
     void judge (size_t index);
     size_t walkBack (size_t index) const;
     bool isVoice() const noexcept;
+    void finishPhrase();
+    SungPhrase withOnsets() const;
     double startNear (double levelStart, double firstSung) const;
     void release();
     double timeOfFrame (long long frame) const noexcept;

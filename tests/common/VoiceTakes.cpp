@@ -1,7 +1,6 @@
 #include "VoiceTakes.h"
 
-#include <chrono>
-#include <thread>
+#include "MessageLoop.h"
 
 namespace tamberlin::test
 {
@@ -61,7 +60,7 @@ void playTake (juce::AudioProcessor& processor, FakePlayHead& playHead, const Vo
 
     // An analysis that stops keeping up for this long has failed; the take then plays on as fast
     // as it can, and what was heard tells.
-    const auto ceiling = std::chrono::seconds (20);
+    constexpr int ceilingMs = 20000;
     auto waiting = ! asFastAsItCan;
 
     for (auto time = from; time < to; time += blockSize / take.sampleRate)
@@ -83,17 +82,13 @@ void playTake (juce::AudioProcessor& processor, FakePlayHead& playHead, const Vo
 
         // A second behind: the tap's ring holds four. What was heard before a jump is of
         // another stretch, so the wait starts a second in.
-        const auto started = std::chrono::steady_clock::now();
-        const auto behind = [&] {
+        const auto keepingUp = [&] {
             const auto heard = heardUpTo();
-            return time >= from + 1.0 && (heard < time - 1.0 || heard > time + 1.0);
+            return time < from + 1.0 || (heard >= time - 1.0 && heard <= time + 1.0);
         };
 
-        while (waiting && behind())
-        {
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            waiting = std::chrono::steady_clock::now() - started < ceiling;
-        }
+        if (waiting && ! keepingUp())
+            waiting = runMessageLoopUntil (keepingUp, ceilingMs);
     }
 }
 } // namespace tamberlin::test

@@ -78,27 +78,10 @@ struct LoopbackConnection
     bool closed = false;
 
     /** What the server sends until it closes the connection, within a generous ceiling. */
-    std::string receiveAll() const
+    std::string receiveAll()
     {
         std::string received;
-        const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-
-        while (socket >= 0 && std::chrono::steady_clock::now() < ceiling)
-        {
-            pollfd waiting { socket, POLLIN, 0 };
-
-            if (poll (&waiting, 1, 100) <= 0)
-                continue;
-
-            char buffer[4096];
-            const auto got = recv (socket, buffer, sizeof (buffer), 0);
-
-            if (got <= 0)
-                break;
-
-            received.append (buffer, (size_t) got);
-        }
-
+        receiveUntil (received, [] { return false; });
         return received;
     }
 };

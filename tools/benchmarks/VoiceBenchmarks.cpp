@@ -1,6 +1,7 @@
 #include "AubioLibrary.h"
 #include "LrcTimeStamp.h"
 #include "LyricParser.h"
+#include "MessageLoop.h"
 #include "PhraseDetector.h"
 #include "TamberlinAudioProcessor.h"
 #include "VoiceTakes.h"
@@ -9,10 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 
 namespace
 {
@@ -66,10 +65,7 @@ std::vector<SungPhrase> hear (const VoiceTake& take)
     const auto heard = [&analysis] { return analysis.progress().heardUpTo; };
     tamberlin::test::playTake (processor, playHead, take, 0.0, take.seconds() + 1.0, heard);
 
-    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-
-    while (heard() < take.seconds() && std::chrono::steady_clock::now() < ceiling)
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    tamberlin::test::runMessageLoopUntil ([&] { return heard() >= take.seconds(); }, 30000);
 
     processor.setPlayHead (nullptr);
     return analysis.phrases();

@@ -89,6 +89,13 @@ juce::MemoryBlock HostState::readPluginBlock (juce::AudioPluginInstance& instanc
     return pluginBlockFromHost (savedBy (instance));
 }
 
+juce::String HostState::savedLyrics (juce::AudioPluginInstance& instance)
+{
+    const auto block = readPluginBlock (instance);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    return xml != nullptr ? xml->getStringAttribute ("rawLyricText") : juce::String();
+}
+
 juce::MemoryBlock HostState::pluginBlockFromHost (const juce::MemoryBlock& hostState)
 {
     juce::MemoryBlock data;

@@ -27,6 +27,9 @@ struct HostState
     /** The plug-in's own block in what the host saves for a hosted instance. */
     static juce::MemoryBlock readPluginBlock (juce::AudioPluginInstance& instance);
 
+    /** The lyric text in what the host would save for a hosted instance now; empty without one. */
+    static juce::String savedLyrics (juce::AudioPluginInstance& instance);
+
     /** The plug-in's own block inside a state a VST3 or LV2 host saved, or an empty block. */
     static juce::MemoryBlock pluginBlockFromHost (const juce::MemoryBlock& hostState);
 };
