@@ -53,13 +53,14 @@ set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # JUCE finds fonts through /etc/fonts/fonts.conf itself, not through the fontconfig library, so
 # the file is named here; it brings a basic font. Fonts for other scripts are recommended.
 # The text libraries are loaded when text first needs them, uchardet only to read a file in a
-# legacy encoding, and aubio when the voice is first analysed; not linked, dpkg-shlibdeps cannot
+# legacy encoding, aubio when the voice is first analysed, and civetweb and libqrencode when the
+# stage is first shared; not linked, dpkg-shlibdeps cannot
 # see them: the packages that bring them are read from the lists the loaders are made from.
 # The plug-ins' packed relocations need glibc 2.36 (GLIBC_ABI_DT_RELR), a version that names no
 # function, which dpkg-shlibdeps does not count.
 set (tamberlin_loaded_libraries)
 
-foreach (list plugin/text/TextLibraryList.h plugin/lyrics/EncodingLibraryList.h plugin/voice/VoiceLibraryList.h)
+foreach (list plugin/text/TextLibraryList.h plugin/lyrics/EncodingLibraryList.h plugin/voice/VoiceLibraryList.h plugin/share/ShareLibraryList.h)
     file (STRINGS "${PROJECT_SOURCE_DIR}/${list}" entries REGEX "^TAMBERLIN_[A-Z]+_LIBRARY \\(")
 
     foreach (entry IN LISTS entries)

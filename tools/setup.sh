@@ -8,8 +8,9 @@ packages=(
     libgtest-dev libbenchmark-dev clang-format binutils
     xvfb xauth x11-utils xdotool libxdamage-dev
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox
-    libpango1.0-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev libfreetype-dev libuchardet-dev libaubio-dev libcivetweb-dev
+    libpango1.0-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev libfreetype-dev libuchardet-dev libaubio-dev libcivetweb-dev libqrencode-dev
     espeak-ng sox
+    chromium zbar-tools
     fonts-dejavu-core fonts-noto-core fonts-wqy-microhei libharfbuzz-bin
     clang libclang-rt-14-dev llvm
     dpkg-dev lintian ardour audacity

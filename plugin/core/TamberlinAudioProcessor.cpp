@@ -1,5 +1,7 @@
 #include "TamberlinAudioProcessor.h"
 
+#include "StageSharing.h"
+
 TamberlinAudioProcessor::TamberlinAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -13,6 +15,9 @@ TamberlinAudioProcessor::~TamberlinAudioProcessor()
 {
     settings.onChange = nullptr;
     link->sever();
+
+    // A stage no instance shows any more is shared no more, and with the last, the server stops.
+    StageSharing::get().stop (*link);
 }
 
 void TamberlinAudioProcessor::reportChange()

@@ -2,7 +2,10 @@
 
 #include "CivetwebLibrary.h"
 #include "ShareToken.h"
+#include "StagePage.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 
 namespace
@@ -10,6 +13,37 @@ namespace
 int quietly (const mg_connection*, const char*)
 {
     return 1;
+}
+
+bool isStageId (const std::string& text)
+{
+    return ! text.empty() && text.size() <= 16 && std::all_of (text.begin(), text.end(), [] (unsigned char c) { return std::isalnum (c) != 0; });
+}
+
+/** A path's parts between slashes, with whether it ended in one. */
+struct PathParts
+{
+    std::vector<std::string> parts;
+    bool trailingSlash = false;
+};
+
+PathParts split (const std::string& path)
+{
+    PathParts split;
+
+    for (size_t start = 1; start <= path.size();)
+    {
+        const auto end = std::min (path.find ('/', start), path.size());
+        split.parts.push_back (path.substr (start, end - start));
+        start = end + 1;
+    }
+
+    split.trailingSlash = ! split.parts.empty() && split.parts.back().empty();
+
+    if (split.trailingSlash)
+        split.parts.pop_back();
+
+    return split;
 }
 } // namespace
 
@@ -87,28 +121,38 @@ void StageServer::stop()
     library.reset();
 }
 
-void StageServer::share (const std::string& token, Content content)
-{
-    const std::lock_guard guard (lock);
-    shared[token] = std::move (content);
-}
-
-void StageServer::unshare (const std::string& token)
+void StageServer::setToken (const std::string& token)
 {
     {
         const std::lock_guard guard (lock);
-        shared.erase (token);
-        generations.erase (token);
+        currentToken = token;
     }
 
     changed.notify_all();
 }
 
-void StageServer::change (const std::string& token)
+void StageServer::share (const std::string& id, Stage stage)
+{
+    const std::lock_guard guard (lock);
+    stages[id] = std::move (stage);
+}
+
+void StageServer::unshare (const std::string& id)
 {
     {
         const std::lock_guard guard (lock);
-        ++generations[token];
+        stages.erase (id);
+        generations.erase (id);
+    }
+
+    changed.notify_all();
+}
+
+void StageServer::change (const std::string& id)
+{
+    {
+        const std::lock_guard guard (lock);
+        ++generations[id];
     }
 
     changed.notify_all();
@@ -117,6 +161,11 @@ void StageServer::change (const std::string& token)
 int StageServer::handleRequest (mg_connection* connection, void* server)
 {
     return static_cast<StageServer*> (server)->answer (connection);
+}
+
+bool StageServer::isServing (const std::string& token, const std::string& id) const
+{
+    return ShareToken::isWellFormed (token) && token == currentToken && (id.empty() || stages.count (id) != 0);
 }
 
 int StageServer::answer (mg_connection* connection)
@@ -131,75 +180,109 @@ int StageServer::answer (mg_connection* connection)
         return 405;
     }
 
-    // "/TOKEN/" is the page, "/TOKEN/state" its state.
-    const auto addressed = path.size() > 1 + ShareToken::length && path[0] == '/';
-    const auto token = addressed ? path.substr (1, ShareToken::length) : std::string();
-    const auto rest = addressed ? path.substr (1 + ShareToken::length) : std::string();
-    Content content;
+    // "/TOKEN/" is the page, "/TOKEN/stages" the stages shared, "/TOKEN/ID/state" and
+    // "/TOKEN/ID/events" a stage's state.
+    const auto [parts, trailingSlash] = split (path);
+    const auto token = parts.empty() ? std::string() : parts[0];
+    const auto id = parts.size() == 3 && isStageId (parts[1]) ? parts[1] : std::string();
 
-    if (ShareToken::isWellFormed (token) && rest == "/events")
-        return stream (connection, token);
+    if (parts.size() == 3 && parts[2] == "events" && ! id.empty() && ! trailingSlash)
+        return stream (connection, token, id);
 
-    if (ShareToken::isWellFormed (token) && (rest == "/" || rest == "/state"))
+    std::unique_lock guard (lock);
+    std::string body;
+    const char* contentType = "application/json";
+
+    if (parts.size() == 1 && trailingSlash && isServing (token, {}))
     {
-        const std::lock_guard guard (lock);
-
-        if (const auto found = shared.find (token); found != shared.end())
-            content = found->second;
+        body = StagePage::html();
+        contentType = "text/html; charset=utf-8";
+    }
+    else if (parts.size() == 2 && parts[1] == "stages" && ! trailingSlash && isServing (token, {}))
+    {
+        auto shown = stages;
+        guard.unlock();
+        body = listOfStages (std::move (shown));
+    }
+    else if (parts.size() == 3 && parts[2] == "state" && ! id.empty() && ! trailingSlash && isServing (token, id))
+    {
+        const auto stage = stages.at (id);
+        guard.unlock();
+        body = "{\"song\":" + stage.song() + ",\"transport\":" + stage.transport() + "}";
     }
 
-    const auto& source = rest == "/" ? content.page : content.state;
+    if (guard.owns_lock())
+        guard.unlock();
 
-    if (! source)
+    if (body.empty())
     {
         respond (connection, 404, "Not Found", "text/plain", "");
         return 404;
     }
 
-    if (rest == "/")
-        respond (connection, 200, "OK", "text/html; charset=utf-8", source());
-    else
-        respond (connection, 200, "OK", "application/json", source());
-
+    // The page runs only its own script and reaches only this server; it names no other
+    // address that could learn its own.
+    respond (connection, 200, "OK", contentType, body,
+             "Content-Security-Policy: default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'\r\n"
+             "Referrer-Policy: no-referrer\r\n");
     return 200;
 }
 
-int StageServer::stream (mg_connection* connection, const std::string& token)
+std::string StageServer::listOfStages (std::map<std::string, Stage> shown)
+{
+    std::string list = "[";
+
+    for (const auto& [id, stage] : shown)
+        list += (list.size() > 1 ? ",{\"id\":\"" : "{\"id\":\"") + id + "\",\"title\":" + stage.title() + "}";
+
+    return list + "]";
+}
+
+int StageServer::stream (mg_connection* connection, const std::string& token, const std::string& id)
 {
     std::unique_lock guard (lock);
-    const auto found = shared.find (token);
 
-    if (found == shared.end() || ! found->second.state || streams >= mostStreams)
+    if (! isServing (token, id) || streams >= mostStreams)
     {
-        const auto status = found == shared.end() || ! found->second.state ? 404 : 503;
+        const auto status = isServing (token, id) ? 503 : 404;
         guard.unlock();
         respond (connection, status, status == 404 ? "Not Found" : "Service Unavailable", "text/plain", "");
         return status;
     }
 
-    const auto state = found->second.state;
+    const auto stage = stages.at (id);
     ++streams;
     guard.unlock();
 
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
                              "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
     auto open = library->write (connection, head.data(), head.size()) > 0;
+    std::string songSent;
 
     while (open)
     {
-        // Sent as one line: the state is JSON, which has no line breaks of its own to split.
-        const auto event = "data: " + state() + "\n\n";
-        open = library->write (connection, event.data(), event.size()) > 0;
+        // Each sent as one line: JSON has no line breaks of its own to split. The song only when
+        // it changed, the transport every time.
+        std::string events;
+
+        if (auto song = stage.song(); song != songSent)
+        {
+            events = "event: song\ndata: " + song + "\n\n";
+            songSent = std::move (song);
+        }
+
+        events += "event: transport\ndata: " + stage.transport() + "\n\n";
+        open = library->write (connection, events.data(), events.size()) > 0;
 
         guard.lock();
-        const auto generationNow = [this, &token] {
-            const auto at = generations.find (token);
+        const auto generationNow = [this, &id] {
+            const auto at = generations.find (id);
             return at != generations.end() ? at->second : 0ull;
         };
         const auto generation = generationNow();
         changed.wait_for (guard, std::chrono::milliseconds (eventIntervalMs),
-                          [&] { return stopping || shared.count (token) == 0 || generationNow() != generation; });
-        open = open && ! stopping && shared.count (token) != 0;
+                          [&] { return stopping || ! isServing (token, id) || generationNow() != generation; });
+        open = open && ! stopping && isServing (token, id);
         guard.unlock();
     }
 

@@ -13,11 +13,13 @@ struct mg_context;
 
 /**
     The HTTP server that puts shared stages on phones and tablets: civetweb, on threads of its
-    own, answering only GET requests for the addresses of the stages shared, each under a token
-    (ShareToken). Any other path, token or method gets 404 or 405 and nothing else; no file is
-    ever served and nothing is logged. Requests are bounded in size, connections in number
-    (workerThreads at once, each a thread of civetweb's, the rest queued), and a request that
-    does not arrive in time is dropped.
+    own, answering only GET requests under one address, whose unguessable part is a token
+    (ShareToken). There, the page (StagePage), the list of the stages shared, and each stage's
+    state, once or as a stream of server-sent events. Any other path, token or method gets 404
+    or 405 and nothing else; no file is ever served, no request changes anything, and nothing is
+    logged. Requests are bounded in size, connections in number (workerThreads at once, each a
+    thread of civetweb's, the rest queued), and a request that does not arrive in time is
+    dropped.
 
     Nothing listens until start(); stop() closes the socket, ends civetweb's threads and unloads
     it.
@@ -25,12 +27,13 @@ struct mg_context;
 class StageServer
 {
 public:
-    /** What a shared stage answers with: its page, and its state as the page reads it, once
-        at "state" and as a stream of server-sent events at "events", sent at each change()
-        and every eventIntervalMs between. */
-    struct Content
+    /** What a shared stage answers with, each as JSON: its song (lyrics and looks, which change
+        seldom), its transport (sent at each change() and every eventIntervalMs between), and
+        the title the list of stages offers it by (a JSON string). Called on the server's
+        threads. */
+    struct Stage
     {
-        std::function<std::string()> page, state;
+        std::function<std::string()> title, song, transport;
     };
 
     StageServer();
@@ -40,7 +43,7 @@ public:
         portsToTry of them; the port, or 0 with failure() saying why. */
     int start (int firstPort);
 
-    /** Stops listening; the shared stages are kept for the next start(). */
+    /** Stops listening; the stages and the token are kept for the next start(). */
     void stop();
 
     /** The port listened on; 0 when not listening. */
@@ -49,16 +52,20 @@ public:
     /** Why the last start() failed; empty after one that did not. */
     const std::string& failure() const noexcept { return reason; }
 
-    /** Serves `content` under `token`, in place of what was shared under it. Any thread. */
-    void share (const std::string& token, Content content);
+    /** The address's secret part, in place of the one before: what was reached through that is
+        gone, and its event streams end. Any thread. */
+    void setToken (const std::string& token);
 
-    /** Serves nothing more under `token`. Any thread; a request being answered finishes, and
-        the token's event streams end. */
-    void unshare (const std::string& token);
+    /** Serves `stage` as `id` (letters and digits), in place of what was shared as `id`. Any
+        thread. */
+    void share (const std::string& id, Stage stage);
 
-    /** Sends the state shared under `token` to its event streams now. Any thread but the
-        audio thread. */
-    void change (const std::string& token);
+    /** Serves nothing more as `id`. Any thread; a request being answered finishes, and the
+        stage's event streams end. */
+    void unshare (const std::string& id);
+
+    /** Sends the stage's state to its event streams now. Any thread but the audio thread. */
+    void change (const std::string& id);
 
     /** Pages that can follow at once: each event stream holds one of civetweb's workers, and a
         few are kept for the pages' own requests. */
@@ -69,7 +76,9 @@ public:
 private:
     static int handleRequest (mg_connection* connection, void* server);
     int answer (mg_connection* connection);
-    int stream (mg_connection* connection, const std::string& token);
+    int stream (mg_connection* connection, const std::string& token, const std::string& id);
+    static std::string listOfStages (std::map<std::string, Stage> shown);
+    bool isServing (const std::string& token, const std::string& id) const;
     void respond (mg_connection* connection, int status, const char* reasonPhrase, const char* contentType, const std::string& body,
                   const char* extraHeaders = "");
 
@@ -78,9 +87,10 @@ private:
     int listeningPort = 0;
     std::string reason;
 
-    std::mutex lock;
+    mutable std::mutex lock;
     std::condition_variable changed;
-    std::map<std::string, Content> shared;
+    std::string currentToken;
+    std::map<std::string, Stage> stages;
     std::map<std::string, unsigned long long> generations;
     int streams = 0;
     bool stopping = false;

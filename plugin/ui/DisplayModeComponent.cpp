@@ -1,5 +1,7 @@
 #include "DisplayModeComponent.h"
 
+#include "ShownLines.h"
+
 namespace
 {
 constexpr float currentLineHeightRatio = 0.12f;
@@ -75,21 +77,6 @@ void DisplayModeComponent::updateFonts (const SettingsStore::Snapshot& settings)
     nextLineLabel.setColour (juce::Label::textColourId, colour.withAlpha ((juce::uint8) 0x99));
 }
 
-DisplayModeComponent::Lines DisplayModeComponent::linesAt (const std::vector<LyricLine>& lines, double time)
-{
-    if (lines.empty())
-        return {};
-
-    // A line whose time equals `time` has already begun, so search for the first one later.
-    const auto later = std::upper_bound (lines.begin(), lines.end(), time,
-                                         [] (double t, const LyricLine& line) { return t < line.time; });
-
-    if (later == lines.begin())
-        return { {}, later->text };
-
-    return { std::prev (later)->text, later != lines.end() ? later->text : juce::String() };
-}
-
 void DisplayModeComponent::refreshFromProcessor()
 {
     refreshFrom (audioProcessor.settings.read());
@@ -99,13 +86,13 @@ void DisplayModeComponent::refreshFrom (const SettingsStore::Snapshot& settings)
 {
     updateFonts (settings);
 
-    Lines lines;
+    ShownLines lines;
 
     const auto& parsed = settings.parsedLyrics->lines;
 
     // A line shows as early as the singer asked, before its stamp.
     if (const auto time = audioProcessor.readTransport().usableTime())
-        lines = linesAt (parsed, *time + settings.showLinesEarly);
+        lines = ShownLines::at (parsed, *time + settings.showLinesEarly);
 
     currentLineLabel.setText (lines.current, juce::dontSendNotification);
     nextLineLabel.setText (lines.next, juce::dontSendNotification);

@@ -29,15 +29,6 @@ public:
     /** Applies the processor's typeface and colour at sizes that follow the panel's height. */
     void updateFonts (const SettingsStore::Snapshot& settings);
 
-    /** The lines to show for a time, from lines sorted by time. */
-    struct Lines
-    {
-        juce::String current, next;
-    };
-
-    /** The current line is the last one that has begun at `time`; the next is the one after it. */
-    static Lines linesAt (const std::vector<LyricLine>& lines, double time);
-
 private:
     TamberlinAudioProcessor& audioProcessor;
     LyricLineLabel currentLineLabel;

@@ -1,5 +1,7 @@
 #include "StagePlacement.h"
 
+#include "UserSettingsFolder.h"
+
 namespace
 {
 const juce::Identifier rootTag ("TamberlinStage");
@@ -27,10 +29,7 @@ std::optional<juce::Rectangle<int>> readRectangle (const juce::XmlElement& xml, 
 
 juce::File StagePlacement::file()
 {
-    // The XDG folder for settings when it is set, as an absolute path, else its default.
-    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    const auto folder = juce::File::isAbsolutePath (configured) ? juce::File (configured) : juce::File ("~/.config");
-    return folder.getChildFile ("Tamberlin").getChildFile ("stage.settings");
+    return UserSettingsFolder::get().getChildFile ("stage.settings");
 }
 
 std::optional<StagePlacement> StagePlacement::load()

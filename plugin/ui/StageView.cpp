@@ -1,8 +1,8 @@
 #include "StageView.h"
 
 #include "CountIn.h"
-#include "DisplayModeComponent.h"
 #include "LineWrapping.h"
+#include "ShownLines.h"
 
 namespace
 {
@@ -90,18 +90,18 @@ float StageView::fittingHeight (const juce::String& text, const juce::Font& font
 void StageView::show (const SettingsStore::Snapshot& settings, std::optional<double> time)
 {
     const auto& lines = settings.parsedLyrics->lines;
-    DisplayModeComponent::Lines shown;
+    ShownLines shown;
     auto newDots = 0;
 
     // A line shows as early as the singer asked, and its count-in ends that much earlier.
     if (time.has_value())
     {
-        shown = DisplayModeComponent::linesAt (lines, *time + settings.showLinesEarly);
+        shown = ShownLines::at (lines, *time + settings.showLinesEarly);
         newDots = CountIn::dotsAt (lines, *time + settings.showLinesEarly);
     }
     else if (! lines.empty())
     {
-        shown = DisplayModeComponent::linesAt (lines, lines.front().time);
+        shown = ShownLines::at (lines, lines.front().time);
     }
 
     // JUCE takes a font without a family name for a mistake; the display's default is meant.

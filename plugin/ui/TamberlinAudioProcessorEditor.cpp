@@ -97,6 +97,9 @@ juce::PopupMenu TamberlinAudioProcessorEditor::makeStageMenu()
         menu.addSubMenu ("Stage Screen", screenMenu);
     }
 
+    menu.addSeparator();
+    menu.addItem (shareStageItem, "Stage on a Phone or Tablet...");
+    menu.addItem (stopSharingItem, "Stop Sharing", StageSharing::get().isSharing (*audioProcessor.getLink()));
     return menu;
 }
 
@@ -151,6 +154,14 @@ void TamberlinAudioProcessorEditor::performMenuItem (int itemId)
     {
         editModeComponent.timeLinesToVoice();
     }
+    else if (itemId == shareStageItem)
+    {
+        shareStage();
+    }
+    else if (itemId == stopSharingItem)
+    {
+        stopSharing();
+    }
     else if (itemId >= firstLeadItem)
     {
         if (const auto lead = (size_t) (itemId - firstLeadItem); lead < std::size (leads))
@@ -171,6 +182,24 @@ void TamberlinAudioProcessorEditor::showStageWindow (bool fullScreen)
 void TamberlinAudioProcessorEditor::showStageWindowOn (const X11Desktop::Screen& screen)
 {
     openStageWindow().moveToScreen (screen);
+}
+
+void TamberlinAudioProcessorEditor::shareStage()
+{
+    StageSharing::get().share (audioProcessor.getLink());
+
+    if (sharingWindow == nullptr)
+        sharingWindow = std::make_unique<SharingWindow>();
+
+    sharingWindow->getPanel().refresh();
+    sharingWindow->setVisible (true);
+    sharingWindow->toFront (true);
+}
+
+void TamberlinAudioProcessorEditor::stopSharing()
+{
+    StageSharing::get().stop (*audioProcessor.getLink());
+    sharingWindow.reset();
 }
 
 void TamberlinAudioProcessorEditor::closeStageWindow()

@@ -7,6 +7,7 @@
 #include "FallbackFontsLookAndFeel.h"
 #include "HostActivity.h"
 #include "ModeSwitch.h"
+#include "SharingWindow.h"
 #include "StageWindows.h"
 #include "TamberlinLookAndFeel.h"
 #include "WindowTicker.h"
@@ -46,6 +47,8 @@ public:
         keepInFrontItem,
         snapToVoiceItem,
         timeLinesToVoiceItem,
+        shareStageItem,
+        stopSharingItem,
         firstScreenItem = 100,
         firstLeadItem = 200
     };
@@ -55,7 +58,8 @@ public:
     static constexpr double leads[] = { 0.0, 0.1, 0.2, 0.3, 0.5, 0.75, 1.0 };
 
     /** The menu a right-click on the display opens: the stage window's items ("Keep in Front"
-        ticked as the open window is, else as the singer last had it). */
+        ticked as the open window is, else as the singer last had it), and sharing the stage
+        with phones and tablets. */
     juce::PopupMenu makeStageMenu();
 
     /** The menu a right-click on the edit panel's header opens: the stage window's items;
@@ -76,6 +80,15 @@ public:
     /** The processor's stage window while it is open. */
     StageWindow* getStageWindow();
 
+    /** Shares the stage with phones and tablets and shows where they find it. */
+    void shareStage();
+
+    /** Stops sharing the stage and closes the window that said where it was. */
+    void stopSharing();
+
+    /** The window that says where the shared stage is, once opened. */
+    SharingWindow* getSharingWindow() noexcept { return sharingWindow.get(); }
+
     void mouseDown (const juce::MouseEvent& event) override;
     bool keyPressed (const juce::KeyPress& key) override;
 
@@ -95,6 +108,7 @@ private:
     EmbeddingSizeNudge embeddingSizeNudge;
     ClickFocus clickFocus { *this };
     juce::uint32 ticks = 0;
+    std::unique_ptr<SharingWindow> sharingWindow;
     WindowTicker ticker { *this, [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberlinAudioProcessorEditor)

@@ -14,37 +14,6 @@ juce::Label& currentLabel (DisplayModeComponent& display) { return tamberlin::te
 juce::Label& nextLabel (DisplayModeComponent& display) { return tamberlin::test::childOfType<juce::Label> (display, 1, 2); }
 } // namespace
 
-TEST (Display, FindsTheCurrentAndNextLine)
-{
-    const std::vector<LyricLine> lines { { 1.0, "one" }, { 2.0, "two a" }, { 2.0, "two b" }, { 3.0, "three" } };
-
-    struct Case
-    {
-        const char* name;
-        std::vector<LyricLine> lines;
-        double time;
-        const char* current;
-        const char* next;
-    };
-
-    const Case cases[] = {
-        { "before the first line", lines, 0.5, "", "one" },
-        { "at a line's time", lines, 1.0, "one", "two a" },
-        { "between lines", lines, 1.5, "one", "two a" },
-        { "several lines at one time", lines, 2.0, "two b", "three" },
-        { "after the last line", lines, 99.0, "three", "" },
-        { "at the last line", lines, 3.0, "three", "" },
-        { "no lines", {}, 1.0, "", "" },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto found = DisplayModeComponent::linesAt (c.lines, c.time);
-        EXPECT_EQ (found.current, c.current) << c.name;
-        EXPECT_EQ (found.next, c.next) << c.name;
-    }
-}
-
 TEST (Display, ShowsNothingWithoutAUsableTime)
 {
     TamberlinAudioProcessor processor;

@@ -135,8 +135,12 @@ struct SharedStage : ::testing::Test
     {
         port = server.start (47800);
         ASSERT_NE (port, 0) << server.failure();
-        server.share (token, { [] { return std::string ("<!doctype html><title>stage</title>"); }, [] { return std::string (R"({"line":"la"})"); } });
+        server.setToken (token);
+        server.share ("1", { [] { return std::string (R"("Song")"); }, [] { return std::string (R"({"line":"la"})"); },
+                             [] { return std::string (R"({"playing":true})"); } });
     }
+
+    std::string get (const std::string& path) { return exchangeOverLoopback (port, "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n"); }
 };
 } // namespace
 
@@ -153,6 +157,8 @@ TEST (ShareToken, HasOneHundredAndTwentyEightRandomBits)
 TEST_F (SharedStage, AnswersOnlyTheStagesAddressesAndOnlyToGet)
 {
     const auto other = ShareToken::make();
+    const auto requestFor = [] (const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n"; };
+    const std::string state = R"({"song":{"line":"la"},"transport":{"playing":true}})";
 
     struct Case
     {
@@ -162,16 +168,22 @@ TEST_F (SharedStage, AnswersOnlyTheStagesAddressesAndOnlyToGet)
     };
 
     const Case cases[] = {
-        { "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n", 200, "<!doctype html><title>stage</title>" },
-        { "GET /" + token + "/state HTTP/1.1\r\nHost: x\r\n\r\n", 200, R"({"line":"la"})" },
-        { "GET /" + other + "/ HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
-        { "GET /" + token + " HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
-        { "GET /" + token + "/other HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
-        { "GET /" + token + "/../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
-        { "GET / HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
-        { "GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n", 404, "" },
+        { requestFor ("/" + token + "/stages"), 200, R"([{"id":"1","title":"Song"}])" },
+        { requestFor ("/" + token + "/1/state"), 200, state },
+        { requestFor ("/" + other + "/"), 404, "" },
+        { requestFor ("/" + other + "/1/state"), 404, "" },
+        { requestFor ("/" + token + "/2/state"), 404, "" },
+        { requestFor ("/" + token + "/1/state/"), 404, "" },
+        { requestFor ("/" + token + "/1/"), 404, "" },
+        { requestFor ("/" + token + "/1/other"), 404, "" },
+        { requestFor ("/" + token + "/../../etc/passwd"), 404, "" },
+        { requestFor ("/" + token + "/stages/"), 404, "" },
+        { requestFor ("/" + token), 404, "" },
+        { requestFor ("/" + token + "/other"), 404, "" },
+        { requestFor ("/"), 404, "" },
+        { requestFor ("/favicon.ico"), 404, "" },
         { "POST /" + token + "/ HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nhi", 405, "" },
-        { "PUT /" + token + "/state HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405, "" },
+        { "PUT /" + token + "/1/state HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405, "" },
         { "DELETE /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n", 405, "" },
     };
 
@@ -183,14 +195,25 @@ TEST_F (SharedStage, AnswersOnlyTheStagesAddressesAndOnlyToGet)
         EXPECT_EQ (httpBodyOf (response), c.body);
     }
 
-    // A stage no longer shared is gone from its address.
-    server.unshare (token);
-    EXPECT_EQ (httpStatusOf (exchangeOverLoopback (port, "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n")), 404);
+    const auto page = get ("/" + token + "/");
+    EXPECT_EQ (httpStatusOf (page), 200);
+    EXPECT_NE (page.find ("Content-Type: text/html; charset=utf-8"), std::string::npos);
+    EXPECT_NE (page.find ("Content-Security-Policy: default-src 'none'"), std::string::npos);
+    EXPECT_EQ (httpBodyOf (page).rfind ("<!doctype html>", 0), 0u);
+
+    // A stage no longer shared is gone from its address, and a token replaced from all of them.
+    server.unshare ("1");
+    EXPECT_EQ (httpStatusOf (get ("/" + token + "/1/state")), 404);
+    EXPECT_EQ (httpBodyOf (get ("/" + token + "/stages")), "[]");
+
+    server.setToken (other);
+    EXPECT_EQ (httpStatusOf (get ("/" + token + "/")), 404);
+    EXPECT_EQ (httpStatusOf (get ("/" + other + "/")), 200);
 }
 
 TEST_F (SharedStage, AnOversizedATrickledOrAnIdleRequestNeverHoldsUpTheOthers)
 {
-    const auto page = "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n";
+    const auto page = "GET /" + token + "/1/state HTTP/1.1\r\nHost: x\r\n\r\n";
 
     const auto oversized = exchangeOverLoopback (port, "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string (3 * StageServer::largestRequest, 'a') + "\r\n\r\n");
     EXPECT_NE (httpStatusOf (oversized), 200) << "a request larger than the bound is refused";
@@ -244,24 +267,32 @@ TEST (StageServer, TakesTheNextFreePortAndListensOnNothingOnceStopped)
 
 TEST_F (SharedStage, EventsCarryTheStateAtEachChangeAndEndWhenTheStageIsNoLongerShared)
 {
-    std::atomic<int> version { 1 };
-    server.share (token, { [] { return std::string ("page"); }, [&version] { return "{\"version\":" + std::to_string (version.load()) + "}"; } });
+    std::atomic<int> song { 1 }, transport { 1 };
+    server.share ("1", { [] { return std::string (R"("")"); }, [&song] { return "{\"song\":" + std::to_string (song.load()) + "}"; },
+                         [&transport] { return "{\"at\":" + std::to_string (transport.load()) + "}"; } });
 
     LoopbackConnection events (port);
-    ASSERT_TRUE (events.send ("GET /" + token + "/events HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE (events.send ("GET /" + token + "/1/events HTTP/1.1\r\nHost: x\r\n\r\n"));
     std::string received;
 
     const auto has = [&received] (const char* text) { return [&received, text] { return received.find (text) != std::string::npos; }; };
-    EXPECT_TRUE (events.receiveUntil (received, has ("data: {\"version\":1}\n\n"))) << received;
+    EXPECT_TRUE (events.receiveUntil (received, has ("event: song\ndata: {\"song\":1}\n\nevent: transport\ndata: {\"at\":1}\n\n"))) << received;
     EXPECT_EQ (httpStatusOf (received), 200);
     EXPECT_NE (received.find ("Content-Type: text/event-stream"), std::string::npos);
 
-    version = 2;
-    server.change (token);
-    EXPECT_TRUE (events.receiveUntil (received, has ("data: {\"version\":2}\n\n"))) << received;
+    // The transport at a change, the song only when it changed.
+    transport = 2;
+    server.change ("1");
+    EXPECT_TRUE (events.receiveUntil (received, has ("data: {\"at\":2}\n\n"))) << received;
+    EXPECT_EQ (received.find ("event: song", received.find ("event: song") + 1), std::string::npos) << received;
+
+    song = 2;
+    transport = 3;
+    server.change ("1");
+    EXPECT_TRUE (events.receiveUntil (received, has ("event: song\ndata: {\"song\":2}\n\nevent: transport\ndata: {\"at\":3}\n\n"))) << received;
 
     // Unshared, the stream ends: the server closes the connection.
-    server.unshare (token);
+    server.unshare ("1");
     EXPECT_FALSE (events.receiveUntil (received, [] { return false; })) << "the connection was closed";
     EXPECT_TRUE (events.closed);
 }
@@ -273,17 +304,17 @@ TEST_F (SharedStage, ThirtyTwoPagesFollowAtOnceAndStoppingEndsEveryStream)
     for (int i = 0; i < 32; ++i)
     {
         pages.push_back (std::make_unique<LoopbackConnection> (port));
-        ASSERT_TRUE (pages.back()->send ("GET /" + token + "/events HTTP/1.1\r\nHost: x\r\n\r\n"));
+        ASSERT_TRUE (pages.back()->send ("GET /" + token + "/1/events HTTP/1.1\r\nHost: x\r\n\r\n"));
     }
 
     for (auto& page : pages)
     {
         std::string received;
-        EXPECT_TRUE (page->receiveUntil (received, [&received] { return received.find ("data: {\"line\":\"la\"}\n\n") != std::string::npos; }));
+        EXPECT_TRUE (page->receiveUntil (received, [&received] { return received.find ("data: {\"playing\":true}\n\n") != std::string::npos; }));
     }
 
     // And a page's own request is still answered beside them.
-    EXPECT_EQ (httpStatusOf (exchangeOverLoopback (port, "GET /" + token + "/ HTTP/1.1\r\nHost: x\r\n\r\n")), 200);
+    EXPECT_EQ (httpStatusOf (get ("/" + token + "/")), 200);
 
     server.stop();
 
