@@ -1,4 +1,5 @@
 #include "ChildSearch.h"
+#include "ScopedSettingsFolder.h"
 #include "StageWindows.h"
 #include "TamberlinAudioProcessorEditor.h"
 #include "TestTransport.h"
@@ -8,6 +9,7 @@
 #include <thread>
 
 using tamberlin::test::runMessageLoopUntil;
+using tamberlin::test::ScopedSettingsFolder;
 using tamberlin::test::TestTransport;
 
 namespace
@@ -15,33 +17,6 @@ namespace
 constexpr auto song = "[ti:Harbour Lights]\n[00:00.00]zero\n[00:01.00]one\n[00:02.00]two";
 
 juce::Label& currentLabel (DisplayModeComponent& view) { return tamberlin::test::childOfType<juce::Label> (view, 0, 2); }
-
-/** The settings file the stage window keeps its place in, in a folder of the test's own, not
-    the user's. */
-class ScopedSettingsFolder
-{
-public:
-    ScopedSettingsFolder()
-        : previous (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
-    {
-        folder.getFile().createDirectory();
-        setenv ("XDG_CONFIG_HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedSettingsFolder()
-    {
-        if (previous.isEmpty())
-            unsetenv ("XDG_CONFIG_HOME");
-        else
-            setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
-
-        folder.getFile().deleteRecursively();
-    }
-
-private:
-    const juce::String previous;
-    juce::TemporaryFile folder;
-};
 
 /** The processor's settings as the stage reads them, with a play-head time. */
 SettingsStore::Snapshot settingsOf (const juce::String& lyrics)

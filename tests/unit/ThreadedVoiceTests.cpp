@@ -2,6 +2,7 @@
 // and instances come and go while others play. Built with ThreadSanitizer, this shows that the
 // tap, the analysis and aubio's shared planner keep the threads apart.
 
+#include "MessageLoop.h"
 #include "TamberlinAudioProcessor.h"
 #include "VoiceTakes.h"
 
