@@ -2,9 +2,9 @@
 // window shows (as text and as a QR code) opens it in a real browser over the loopback network,
 // and what the page shows follows the transport as the plug-in's own stage does.
 
-#include "FakePlayHead.h"
 #include "HeadlessChromium.h"
 #include "MessageLoop.h"
+#include "PacedHost.h"
 #include "ScopedSettingsFolder.h"
 #include "ShareAddress.h"
 #include "StageSharing.h"
@@ -15,10 +15,8 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 using tamberlin::test::HeadlessChromium;
 using tamberlin::test::runMessageLoopUntil;
@@ -101,53 +99,6 @@ juce::StringArray familiesCovering (const juce::String& text)
     FcCharSetDestroy (charset);
     return families;
 }
-
-/** A host's audio thread, playing from a time on in blocks at the pace of the clock. */
-class PlayingHost
-{
-public:
-    PlayingHost (juce::AudioProcessor& p, double from)
-        : processor (p)
-    {
-        processor.setRateAndBufferSizeDetails (48000.0, blockSize);
-        processor.setPlayHead (&playHead);
-        playHead.set (true, from);
-        audio = std::thread ([this] { run(); });
-    }
-
-    ~PlayingHost()
-    {
-        running = false;
-        audio.join();
-        processor.setPlayHead (nullptr);
-    }
-
-    static constexpr int blockSize = 480;
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        auto next = std::chrono::steady_clock::now();
-
-        while (running)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-            playHead.advance (blockSize);
-
-            // Paced as a sound card paces a host: a block each 10 ms.
-            next += std::chrono::milliseconds (10);
-            std::this_thread::sleep_until (next);
-        }
-    }
-
-    juce::AudioProcessor& processor;
-    tamberlin::test::FakePlayHead playHead { false, 0.0 };
-    std::atomic<bool> running { true };
-    std::thread audio;
-};
 
 /** The page's current and next line, and the dots showing. */
 constexpr auto pageShows = "[document.querySelector('#current span').textContent, document.querySelector('#next span').textContent,"
@@ -403,7 +354,7 @@ TEST_F (StageInABrowser, AdvancesByItsOwnClockWhileTheHostPlays)
 
     // From 4.5 s on, the page changes line at 5 s on its own between the plug-in's messages.
     {
-        PlayingHost host (processor, 4.5);
+        tamberlin::test::PacedHost host (processor, 4.5);
         EXPECT_TRUE (shows (page, "second line|after the break|0")) << browser.evaluate (page, pageShows).toString();
         EXPECT_TRUE (browser.evaluate (page, "position() > 5").operator bool());
     }

@@ -366,7 +366,18 @@ TEST_F (StageFixture, TheMenuOffersTheStageWindowAndFullScreenWithTheShortcut)
     EXPECT_EQ (items.getItem().text, "Keep in Front");
     EXPECT_EQ (items.getItem().itemID, TamberlinAudioProcessorEditor::keepInFrontItem);
     EXPECT_FALSE (items.getItem().isTicked) << "not at first";
-    EXPECT_FALSE (items.next()) << "one screen: nothing to choose";
+
+    // One screen: nothing to choose; then sharing with phones and tablets.
+    ASSERT_TRUE (items.next());
+    EXPECT_TRUE (items.getItem().isSeparator);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, "Stage on a Phone or Tablet...");
+    EXPECT_EQ (items.getItem().itemID, TamberlinAudioProcessorEditor::shareStageItem);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, "Stop Sharing");
+    EXPECT_EQ (items.getItem().itemID, TamberlinAudioProcessorEditor::stopSharingItem);
+    EXPECT_FALSE (items.getItem().isEnabled) << "nothing shared yet";
+    EXPECT_FALSE (items.next());
 
     editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     const auto menuAfterOpening = editor->makeStageMenu();
