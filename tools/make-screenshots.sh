@@ -3,7 +3,8 @@
 # plug-in as it is: docs/edit-panel.png (a demo song loaded, transport stopped) and
 # docs/display.png (the same song playing), docs/display-tsuki-no-fune.png (a Japanese song
 # playing), docs/scripts/ (every script the tests cover), docs/stage-window.png and
-# docs/stage-count-in.png. Runs on its own X server.
+# docs/stage-count-in.png, docs/sharing-window.png and docs/stage-on-a-phone.png. Runs on its own
+# X server.
 source "$(dirname "$0")/preamble.sh"
 # The stage window opens where the singer last had one: here, where it opens the first time.
 XDG_CONFIG_HOME="$(mktemp -d)"
@@ -58,3 +59,21 @@ xvfb-run -a -s "-screen 0 2200x1200x24" bash -c '
     import -window "$stage" docs/stage-count-in.png
     kill "$preview"' _ build/tools/tamberlin-preview --plugin build/plugin/Tamberlin_artefacts/Release/VST3/Tamberlin.vst3 --lrc "$intro"
 rm -f "$intro"
+
+# The stage on a phone: shared from the menu that a right-click on the display gives while the
+# demo song plays (the sharing window captured through X), and the page as a phone 390 pixels
+# wide shows it, in Chromium over the loopback network.
+xvfb-run -a -s "-screen 0 2200x1200x24" bash -c '
+    "$@" --play --from 16.2 &
+    preview=$!
+    window=$(xdotool search --sync --name "^Tamberlin Preview$" | head -1)
+    sleep 1
+    xdotool mousemove --window "$window" 400 200 click 3 sleep 0.5 mousemove_relative 60 88 sleep 0.5 click 1
+    sharing=$(xdotool search --sync --name "^Stage on a Phone or Tablet$" | head -1)
+    sleep 1
+    import -window "$sharing" docs/sharing-window.png
+    settings="$XDG_CONFIG_HOME/Tamberlin/sharing.settings"
+    token=$(sed -n "s/.*token=\"\([0-9a-f]*\)\".*/\1/p" "$settings")
+    port=$(sed -n "s/.* port=\"\([0-9]*\)\".*/\1/p" "$settings")
+    python3 tools/page-screenshot.py "http://127.0.0.1:$port/$token/" docs/stage-on-a-phone.png 390 844 "shown !== null"
+    kill "$preview"' _ "${preview[@]}"
