@@ -24,6 +24,7 @@ bool sameImage (const juce::Image& a, const juce::Image& b)
 // The height JUCE 7.0.5's look and feel gives a menu item, and the menu's border above the first.
 constexpr int menuItemHeight = 22;
 constexpr int menuBorder = 2;
+constexpr int menuSeparatorHeight = 10;
 } // namespace
 
 namespace tamberlin::test
@@ -119,7 +120,7 @@ bool DesktopWindows::click (unsigned long windowId, juce::Point<int> where, int 
         .has_value();
 }
 
-bool DesktopWindows::chooseFromContextMenu (unsigned long windowId, juce::Point<int> where, int itemsDown)
+bool DesktopWindows::chooseFromContextMenu (unsigned long windowId, juce::Point<int> where, int itemsDown, int separatorsAbove)
 {
     const auto window = screenBoundsOf (windowId);
 
@@ -144,7 +145,8 @@ bool DesktopWindows::chooseFromContextMenu (unsigned long windowId, juce::Point<
     // item first, and the click is repeated until the menu has taken it and closed. An item the
     // menu highlighted as it opened under the pointer changes nothing in the picture: that wait
     // is short.
-    const auto item = juce::Point<int> (menu->getX() + menuItemHeight, menu->getY() + menuBorder + menuItemHeight / 2 + itemsDown * menuItemHeight);
+    const auto item = juce::Point<int> (menu->getX() + menuItemHeight, menu->getY() + menuBorder + menuItemHeight / 2 + itemsDown * menuItemHeight
+                                                                           + separatorsAbove * menuSeparatorHeight);
     const auto unhighlighted = WindowCapture::capture (menuId);
 
     if (! runTool ({ "xdotool", "mousemove", juce::String (item.x), juce::String (item.y) }).has_value())

@@ -35,8 +35,9 @@ struct DesktopWindows
     static bool click (unsigned long windowId, juce::Point<int> where, int button);
 
     /** Right-clicks at a point of a window, waits for the menu that opens there, and clicks the
-        item `itemsDown` rows below the first one (counted at the height JUCE gives an item). */
-    static bool chooseFromContextMenu (unsigned long windowId, juce::Point<int> where, int itemsDown);
+        item `itemsDown` rows below the first one (counted at the height JUCE gives an item),
+        past `separatorsAbove` separators. */
+    static bool chooseFromContextMenu (unsigned long windowId, juce::Point<int> where, int itemsDown, int separatorsAbove = 0);
 
     /** Gives a window the keyboard and presses keys there (xdotool's names, "F11", "Escape"). */
     static bool pressKey (unsigned long windowId, const juce::String& keys);

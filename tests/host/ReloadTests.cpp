@@ -1,9 +1,10 @@
 // A host may unload Tamberlin when its last instance goes and load it again later, any number
 // of times. Each round here draws lines that need the text libraries (Arabic, Hebrew,
-// Devanagari) on the display and in a stage window opened from its menu, closes the plug-in
-// window and frees the instance with the stage window still open, checks that the module (and
-// the stage window) really left the process, and loads it again: whatever the plug-in left
-// behind in a library that stays loaded would break the next round.
+// Devanagari) on the display and in a stage window opened from its menu, shares the stage with
+// phones from the same menu, closes the plug-in window and frees the instance with the stage
+// window still open and the stage shared, checks that the module (and the stage window, the
+// server and its library) really left the process and that nothing listens, and loads it again:
+// whatever the plug-in left behind in a library that stays loaded would break the next round.
 
 #include "DesktopWindows.h"
 #include "HostState.h"
@@ -15,6 +16,10 @@
 #include "WindowPictures.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace tamberlin::test;
 
@@ -41,6 +46,47 @@ bool openStageWindowFrom (unsigned long id)
 {
     return DesktopWindows::chooseFromContextMenu (id, { 400, 120 }, 0) && DesktopWindows::waitForOneNamed (reloadStageTitle) != 0;
 }
+
+constexpr auto sharingTitle = "^Stage on a Phone or Tablet$";
+
+/** Whether this process listens on a TCP socket: one the kernel lists as listening whose inode
+    is among this process's open files. */
+bool processListens()
+{
+    juce::StringArray ownSockets;
+    std::error_code unreadable;
+
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd", unreadable))
+        if (const juce::String target = std::filesystem::read_symlink (entry.path(), unreadable).string(); target.startsWith ("socket:["))
+            ownSockets.add (target.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false));
+
+    // The kernel's tables report no size, so they are read as streams.
+    for (const auto* path : { "/proc/net/tcp", "/proc/net/tcp6" })
+    {
+        std::ifstream table (path);
+
+        for (std::string line; std::getline (table, line);)
+        {
+            std::istringstream fields (line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+
+            if (state == "0A" && ownSockets.contains (juce::String (inode)))
+                return true;
+        }
+    }
+
+    return false;
+}
+
+/** Shares the stage from the menu of the display shown in window `id` ("Stage on a Phone or
+    Tablet...", below the stage window's three items and a separator). */
+bool shareStageFrom (unsigned long id)
+{
+    return DesktopWindows::chooseFromContextMenu (id, { 400, 120 }, 3, 1) && DesktopWindows::waitForOneNamed (sharingTitle) != 0;
+}
+
+const juce::File civetweb ("/usr/lib/x86_64-linux-gnu/libcivetweb.so.1");
 } // namespace
 
 TEST (Reload, TheLv2ModuleLeavesTheProcessAndComesBackThroughJucesHosting)
@@ -70,6 +116,9 @@ TEST (Reload, TheLv2ModuleLeavesTheProcessAndComesBackThroughJucesHosting)
                 const auto shown = window.waitUntil (WindowPictures::showsDisplayWithALine);
                 EXPECT_TRUE (WindowPictures::showsDisplayWithALine (shown)) << "the shaped line is on the display";
                 EXPECT_TRUE (openStageWindowFrom (window.getWindowId()));
+                EXPECT_TRUE (shareStageFrom (window.getWindowId()));
+                EXPECT_TRUE (processListens()) << "shared from the menu";
+                EXPECT_TRUE (isMappedIntoProcess (civetweb.getLinkedTarget()));
             }
 
             EXPECT_EQ (DesktopWindows::named (reloadStageTitle).size(), 1) << "the stage window outlives the plug-in window";
@@ -80,6 +129,9 @@ TEST (Reload, TheLv2ModuleLeavesTheProcessAndComesBackThroughJucesHosting)
         EXPECT_TRUE (runMessageLoopUntil ([&binary] { return ! isMappedIntoProcess (binary); }))
             << "the module stays loaded after its last instance went";
         EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (reloadStageTitle));
+        EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (sharingTitle));
+        EXPECT_FALSE (processListens()) << "the instance freed, nothing listens";
+        EXPECT_FALSE (isMappedIntoProcess (civetweb.getLinkedTarget())) << "the server's library left with the module";
     }
 }
 
@@ -107,6 +159,9 @@ TEST (Reload, TheVst3ModuleLeavesTheProcessAndComesBackThroughItsEntryPoints)
             const auto shown = waitForPicture (instance.getWindowId(), WindowPictures::showsDisplayWithALine);
             EXPECT_TRUE (WindowPictures::showsDisplayWithALine (shown)) << "the shaped line is on the display";
             EXPECT_TRUE (openStageWindowFrom (instance.getWindowId()));
+            EXPECT_TRUE (shareStageFrom (instance.getWindowId()));
+            EXPECT_TRUE (processListens()) << "shared from the menu";
+            EXPECT_TRUE (isMappedIntoProcess (civetweb.getLinkedTarget()));
 
             instance.keepProcessing (false);
             instance.closeWindow();
@@ -115,5 +170,8 @@ TEST (Reload, TheVst3ModuleLeavesTheProcessAndComesBackThroughItsEntryPoints)
 
         EXPECT_FALSE (isMappedIntoProcess (binary)) << "the module stays loaded after ModuleExit and dlclose";
         EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (reloadStageTitle));
+        EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (sharingTitle));
+        EXPECT_FALSE (processListens()) << "the instance freed, nothing listens";
+        EXPECT_FALSE (isMappedIntoProcess (civetweb.getLinkedTarget())) << "the server's library left with the module";
     }
 }
