@@ -75,7 +75,7 @@ finish_ahead
 build_tsan
 start_ahead bash tools/fuzz.sh --build-only
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt"
-xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*:ThreadedVoice.*:ThreadedSharing.*:HostTransport.*'
+xvfb-run -a build-tsan/tests/tamberlin-tests --gtest_filter='ThreadedState.*:ThreadedVoice.*:ThreadedSharing.*:SharedStage.*:HostTransport.*'
 xvfb-run -a build-tsan/tests/tamberlin-host-tests --gtest_filter='*/Stress.*'
 unset TSAN_OPTIONS
 

@@ -67,9 +67,11 @@ int StageServer::start (int firstPort)
         return 0;
     }
 
+    // Errors go to a callback that drops them. Access is left without one: with no access log
+    // file either, civetweb then skips its access log altogether, which would otherwise format
+    // each request's time with the process-wide localtime() from every worker at once.
     mg_callbacks callbacks {};
     callbacks.log_message = quietly;
-    callbacks.log_access = quietly;
 
     const auto threads = std::to_string (workerThreads), size = std::to_string (largestRequest), timeout = std::to_string (requestTimeoutMs);
 

@@ -15,8 +15,16 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using tamberlin::test::HeadlessChromium;
 using tamberlin::test::runMessageLoopUntil;
@@ -99,6 +107,102 @@ juce::StringArray familiesCovering (const juce::String& text)
     FcCharSetDestroy (charset);
     return families;
 }
+
+/** A network between the page and the server that can drop, as Wi-Fi does: while dropped,
+    nothing passes either way and new connections wait unanswered; nothing is closed. */
+class WifiBetween
+{
+public:
+    explicit WifiBetween (int serverPort)
+        : server (serverPort)
+    {
+        listener = ::socket (AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        socklen_t size = sizeof (address);
+
+        if (bind (listener, reinterpret_cast<sockaddr*> (&address), size) == 0 && listen (listener, 16) == 0
+            && getsockname (listener, reinterpret_cast<sockaddr*> (&address), &size) == 0)
+            ownPort = ntohs (address.sin_port);
+
+        carrier = std::thread ([this] { carry(); });
+    }
+
+    ~WifiBetween()
+    {
+        running = false;
+        carrier.join();
+        close (listener);
+
+        for (const auto& [a, b] : links)
+            if (a >= 0)
+            {
+                close (a);
+                close (b);
+            }
+    }
+
+    int port() const noexcept { return ownPort; }
+
+    void drop (bool dropped) { down = dropped; }
+
+private:
+    void carry()
+    {
+        while (running)
+        {
+            std::vector<pollfd> waiting { { listener, POLLIN, 0 } };
+
+            if (! down)
+                for (const auto& [a, b] : links)
+                    waiting.insert (waiting.end(), { { a, POLLIN, 0 }, { b, POLLIN, 0 } });
+
+            if (poll (waiting.data(), (nfds_t) waiting.size(), 20) <= 0 || down)
+                continue;
+
+            if ((waiting[0].revents & POLLIN) != 0)
+            {
+                const auto page = accept (listener, nullptr, nullptr);
+                const auto toServer = ::socket (AF_INET, SOCK_STREAM, 0);
+                sockaddr_in address {};
+                address.sin_family = AF_INET;
+                address.sin_port = htons ((uint16_t) server);
+                address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+                connect (toServer, reinterpret_cast<sockaddr*> (&address), sizeof (address));
+                links.push_back ({ page, toServer });
+                continue;
+            }
+
+            for (size_t i = 1; i < waiting.size(); ++i)
+            {
+                if ((waiting[i].revents & (POLLIN | POLLHUP)) == 0)
+                    continue;
+
+                const auto& link = links[(i - 1) / 2];
+                const auto other = waiting[i].fd == link.first ? link.second : link.first;
+                char buffer[16384];
+                const auto got = recv (waiting[i].fd, buffer, sizeof (buffer), 0);
+
+                if (got > 0 && ::send (other, buffer, (size_t) got, MSG_NOSIGNAL) == got)
+                    continue;
+
+                // Either end gone: so is the connection (poll passes over closed slots).
+                auto& ended = links[(i - 1) / 2];
+                close (ended.first);
+                close (ended.second);
+                ended = { -1, -1 };
+                break;
+            }
+        }
+    }
+
+    const int server;
+    int listener = -1, ownPort = 0;
+    std::atomic<bool> running { true }, down { false };
+    std::vector<std::pair<int, int>> links;
+    std::thread carrier;
+};
 
 /** The page's current and next line, and the dots showing. */
 constexpr auto pageShows = "[document.querySelector('#current span').textContent, document.querySelector('#next span').textContent,"
@@ -287,6 +391,26 @@ TEST_F (StageInABrowser, TwoPagesFollowAtOnceAndReconnectWhenSharingStartsAgain)
         EXPECT_TRUE (shows (page, "second line|after the break|0")) << browser.evaluate (page, pageShows).toString();
         EXPECT_TRUE (browser.waitFor (page, "document.querySelector('#status').textContent === ''"));
     }
+}
+
+TEST_F (StageInABrowser, SaysSoWhenTheNetworkDropsAndCarriesOnWhenItIsBack)
+{
+    const auto port = juce::URL (url).getPort();
+    WifiBetween wifi (port);
+    ASSERT_NE (wifi.port(), 0);
+    const auto page = browser.open (url.replace (":" + juce::String (port) + "/", ":" + juce::String (wifi.port()) + "/"));
+    ASSERT_TRUE (shows (page, "first line|second line|0"));
+    const juce::String status = "document.querySelector('#status').textContent";
+
+    // The Wi-Fi gone: nothing arrives and nothing is refused, as when a phone walks out of range.
+    wifi.drop (true);
+    EXPECT_TRUE (browser.waitFor (page, status + ".startsWith('Connection lost')")) << browser.evaluate (page, status).toString();
+    EXPECT_EQ (browser.evaluate (page, pageShows).toString(), "first line|second line|0") << "the last line stays";
+
+    transport.set (true, 6.0);
+    wifi.drop (false);
+    EXPECT_TRUE (shows (page, "second line|after the break|0")) << browser.evaluate (page, pageShows).toString();
+    EXPECT_TRUE (browser.waitFor (page, status + " === ''"));
 }
 
 TEST_F (StageInABrowser, OffersSeveralInstancesBySongTitle)
