@@ -70,7 +70,7 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a ctest --test-dir build-sanitize --output-on-failure --no-tests=error --label-exclude daw
 
-stage "ThreadSanitizer build: state calls, the transport and the voice across threads, and the stress run"
+stage "ThreadSanitizer build: state calls, the transport, the voice and sharing across threads, and the stress run"
 finish_ahead
 build_tsan
 start_ahead bash tools/fuzz.sh --build-only
