@@ -22,6 +22,7 @@ StageSharing::~StageSharing()
     }
 
     stopLocked();
+    finishRetiring();
 }
 
 StageSharing::Address StageSharing::share (const std::shared_ptr<ProcessorLink>& link)
@@ -108,6 +109,8 @@ StageSharing::Address StageSharing::renewToken()
 
 void StageSharing::startLocked()
 {
+    // The server stopped last may still hold the port the bookmark names.
+    finishRetiring();
     failure.clear();
     kept = ShareAddress::load().value_or (ShareAddress {});
 
@@ -151,7 +154,25 @@ void StageSharing::stopLocked()
     if (poller.joinable())
         poller.join();
 
-    server.reset();
+    // civetweb ends a worker reading an idle connection only at its next look at the clock, a
+    // second or two later: the server stops listening on a thread of its own, so that neither the
+    // singer's "Stop Sharing" nor a host freeing the instance waits for that. civetweb itself is
+    // unloaded by whoever waits for that thread next: the thread must not, as the module's
+    // unloading may be what waits for it, holding the loader's lock.
+    if (server != nullptr)
+    {
+        finishRetiring();
+        retired = std::move (server);
+        retiring = std::thread ([stopping = retired.get()] { stopping->stopListening(); });
+    }
+}
+
+void StageSharing::finishRetiring()
+{
+    if (retiring.joinable())
+        retiring.join();
+
+    retired.reset();
 }
 
 StageSharing::Address StageSharing::addressLocked() const

@@ -49,7 +49,8 @@ public:
     /** Shares the stage of a processor, starting the server if none shares yet; where. */
     Address share (const std::shared_ptr<ProcessorLink>& link);
 
-    /** Stops sharing the stage of a processor; the server stops with the last. Any thread. */
+    /** Stops sharing the stage of a processor; the server stops with the last, on a thread of
+        its own, so that its socket closes soon after, not at once. Any thread. */
     void stop (const ProcessorLink& link);
 
     bool isSharing (const ProcessorLink& link) const;
@@ -78,6 +79,7 @@ private:
 
     void startLocked();
     void stopLocked();
+    void finishRetiring();
     Address addressLocked() const;
     void poll();
 
@@ -87,7 +89,8 @@ private:
     ShareAddress kept;
     int wantedPort = 0;
     std::string failure;
-    std::unique_ptr<StageServer> server;
+    std::unique_ptr<StageServer> server, retired;
+    std::thread retiring;
     int nextId = 1;
 
     mutable std::mutex sharedLock;

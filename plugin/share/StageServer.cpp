@@ -103,6 +103,12 @@ int StageServer::start (int firstPort)
 
 void StageServer::stop()
 {
+    stopListening();
+    library.reset();
+}
+
+void StageServer::stopListening()
+{
     {
         const std::lock_guard guard (lock);
         stopping = true;
@@ -120,7 +126,6 @@ void StageServer::stop()
 
     context = nullptr;
     listeningPort = 0;
-    library.reset();
 }
 
 void StageServer::setToken (const std::string& token)

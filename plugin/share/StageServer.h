@@ -43,8 +43,13 @@ public:
         portsToTry of them; the port, or 0 with failure() saying why. */
     int start (int firstPort);
 
-    /** Stops listening; the stages and the token are kept for the next start(). */
+    /** Stops listening and unloads civetweb; the stages and the token are kept for the next
+        start(). */
     void stop();
+
+    /** Stops listening, but keeps civetweb loaded until stop() or the destructor: for a thread
+        that must not unload a library, as a module being unloaded may be waiting for it. */
+    void stopListening();
 
     /** The port listened on; 0 when not listening. */
     int port() const noexcept { return listeningPort; }

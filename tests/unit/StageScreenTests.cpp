@@ -136,7 +136,9 @@ TEST (StageScreens, LeavesFullScreenForItsOwnPlaceUnderAWindowManager)
         stage->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         EXPECT_TRUE (runMessageLoopUntil ([&] { return ! X11Desktop::isShownFullScreen (*stage) && stage->getScreenBounds() == own; }))
             << "back to its own place: " << stage->getScreenBounds().toString();
-        EXPECT_GE (X11Desktop::outermostBoundsOf (*stage).getY(), 0) << "its title bar on the screen";
+        // The window manager puts its frame back round the window after the window has its place.
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return X11Desktop::outermostBoundsOf (*stage).getY() >= 0; }))
+            << "its title bar on the screen: " << X11Desktop::outermostBoundsOf (*stage).toString();
     }
 }
 

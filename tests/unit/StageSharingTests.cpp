@@ -231,14 +231,14 @@ TEST (StageSharing, ListensOnlyWhileAnInstanceSharesAndKeepsItsAddress)
         firstUrl = address.url;
 
         sharing.stop (*processor.getLink());
-        EXPECT_FALSE (listensOn (48210)) << "Stop Sharing closes the socket";
+        EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (48210); })) << "Stop Sharing closes the socket";
         EXPECT_EQ (sharing.address().url, "");
 
         // Shared again, the bookmark still works: the same address.
         EXPECT_EQ (sharing.share (processor.getLink()).url, firstUrl);
     }
 
-    EXPECT_FALSE (listensOn (48210)) << "freeing the last sharing instance stops the server";
+    EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (48210); })) << "freeing the last sharing instance stops the server";
 
     TamberlinAudioProcessor later;
     const auto renewed = sharing.share (later.getLink());
@@ -293,7 +293,7 @@ TEST (StageSharing, APortInUseGivesTheNextAndTheWindowSaysSo)
 
     window.performMenuItem (TamberlinAudioProcessorEditor::stopSharingItem);
     EXPECT_EQ (window.getSharingWindow(), nullptr);
-    EXPECT_FALSE (listensOn (48221));
+    EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (48221); }));
     close (blocker);
 }
 

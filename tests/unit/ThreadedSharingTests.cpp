@@ -17,17 +17,45 @@
 
 namespace
 {
-/** Reads a shared stage as a page does, until told to stop: its list, then its events. */
+/** What a GET of `path` is answered with, whole. */
+std::string fetch (int port, const std::string& path)
+{
+    juce::StreamingSocket socket;
+    std::string answer;
+
+    if (! socket.connect ("127.0.0.1", port, 1000))
+        return answer;
+
+    const auto request = "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    socket.write (request.data(), (int) request.size());
+    char buffer[4096];
+
+    for (int got; socket.waitUntilReady (true, 2000) == 1 && (got = socket.read (buffer, sizeof (buffer), false)) > 0;)
+        answer.append (buffer, (size_t) got);
+
+    return answer;
+}
+
+/** Reads a shared stage as a page does, until told to stop: the list, for the stage of the song
+    titled "Steady", then its events. */
 void followLikeAPage (int port, const std::string& token, const std::atomic<bool>& running, std::atomic<int>& eventsHeard)
 {
     while (running)
     {
+        const auto list = fetch (port, "/" + token + "/stages");
+        const auto title = list.find ("\"title\":\"Steady\"");
+        const auto entry = title == std::string::npos ? title : list.rfind ("{\"id\":\"", title);
+
+        if (entry == std::string::npos)
+            continue;
+
+        const auto id = list.substr (entry + 7, list.find ('"', entry + 7) - entry - 7);
         juce::StreamingSocket socket;
 
         if (! socket.connect ("127.0.0.1", port, 1000))
             continue;
 
-        const std::string request = "GET /" + token + "/1/events HTTP/1.1\r\nHost: x\r\n\r\n";
+        const std::string request = "GET /" + token + "/" + id + "/events HTTP/1.1\r\nHost: x\r\n\r\n";
         socket.write (request.data(), (int) request.size());
         char buffer[4096];
 
