@@ -18,14 +18,14 @@ if (TAMBERLIN_SANITIZE)
     target_compile_definitions (tamberlin_juce_settings INTERFACE JUCE_CHECK_MEMORY_LEAKS=1 JUCE_LOG_ASSERTIONS=1)
 endif()
 
-# JUCE's recommended warnings, as errors with GCC, for the project's own code. JUCE's module
-# sources are compiled without them: GCC 12 reports false dangling-pointer warnings inside JUCE's
-# ListenerList, which is also why that one warning is off for our code, which includes it.
-# Clang builds only serve fuzzing, so there the warnings stay warnings.
-set (TAMBERLIN_WARNING_FLAGS $<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>)
+# JUCE's recommended warnings, as errors, for the project's own code, with GCC and with clang
+# (the fuzz build). JUCE's module sources are compiled without them: GCC 12 reports false
+# dangling-pointer warnings inside JUCE's ListenerList, which is also why that one warning is off
+# for our code, which includes it.
+set (TAMBERLIN_WARNING_FLAGS $<TARGET_PROPERTY:juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS> -Werror)
 
 if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list (APPEND TAMBERLIN_WARNING_FLAGS -Werror -Wno-dangling-pointer)
+    list (APPEND TAMBERLIN_WARNING_FLAGS -Wno-dangling-pointer)
 endif()
 
 add_library (tamberlin_warnings INTERFACE)

@@ -71,7 +71,7 @@ StageWindow& StageWindows::open (const std::shared_ptr<ProcessorLink>& link, juc
     if (auto* open = find (*link))
         return *open;
 
-    auto window = std::make_unique<StageWindow> (link, [this, weakLink = std::weak_ptr<ProcessorLink> (link)] {
+    auto window = std::make_unique<StageWindow> (link, [weakLink = std::weak_ptr<ProcessorLink> (link)] {
         // The close button runs inside the window's own event handling: it is deleted once
         // that has returned.
         juce::MessageManager::callAsync ([weakLink] {

@@ -90,7 +90,7 @@ private:
     aubio_onset_t* onset = nullptr;
 
     double rate = 0.0, hopSeconds = 0.0, startTime = 0.0, judgedTime = 0.0, loudest = -100.0;
-    int hop = 0, filled = 0, lookahead = 0, walkBackFrames = 0;
+    int hop = 0, filled = 0;
     long long framesAnalysed = 0, framesJudged = 0;
     LevelHistogram levels;
 

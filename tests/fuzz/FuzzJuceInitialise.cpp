@@ -1,6 +1,7 @@
 // For the targets that build windows: JUCE's GUI must be initialised once for the whole run.
 
 #include "FontconfigDefaults.h"
+#include "FuzzEntryPoints.h"
 #include "FuzzMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

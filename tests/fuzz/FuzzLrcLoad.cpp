@@ -5,6 +5,7 @@
 // as it is; a converted text needs no second conversion, stays within the largest text that
 // loads, and every line it stamps is one the parser reads.
 
+#include "FuzzEntryPoints.h"
 #include "FuzzSupport.h"
 #include "LrcConversion.h"
 #include "LrcFile.h"

@@ -5,6 +5,7 @@
 // what was made.
 
 #include "EncodingGuess.h"
+#include "FuzzEntryPoints.h"
 #include "FuzzMessages.h"
 #include "FuzzSupport.h"
 #include "LegacyEncoding.h"

@@ -1,6 +1,7 @@
 // Lyric text saved as "Save LRC" saves it: the file reads back as the same text, with each line
 // feed as CR LF, unless it is larger, or holds a longer word, than a file that loads.
 
+#include "FuzzEntryPoints.h"
 #include "FuzzSupport.h"
 #include "LrcFile.h"
 #include "Surrogates.h"

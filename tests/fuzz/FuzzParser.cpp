@@ -2,6 +2,7 @@
 // and converting timing in other forms gives a text the parser reads whole, once and for all,
 // never larger than the largest text that loads.
 
+#include "FuzzEntryPoints.h"
 #include "FuzzSupport.h"
 #include "LrcConversion.h"
 #include "LrcFile.h"

@@ -4,6 +4,7 @@
 // clusters must never crash, hang or reach undefined behaviour, and Pango must take every line.
 
 #include "FallbackFontsLookAndFeel.h"
+#include "FuzzEntryPoints.h"
 #include "FuzzSupport.h"
 #include "LyricLineLabel.h"
 #include "PangoWarnings.h"

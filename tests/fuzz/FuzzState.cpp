@@ -2,6 +2,7 @@
 // and restoring the result elsewhere must reproduce it exactly; and a block the plug-in reads is
 // read as its XML says, each setting as JUCE's own XML parser, reading it apart, finds it.
 
+#include "FuzzEntryPoints.h"
 #include "FuzzMessages.h"
 #include "FuzzSupport.h"
 #include "LyricParser.h"
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 using tamberlin::fuzz::require;
 
@@ -43,7 +45,10 @@ std::unique_ptr<juce::XmlElement> parsedApart (const uint8_t* data, size_t size)
 
     // JUCE refuses a character reference longer than 12 decimal or 8 hexadecimal digits, leading
     // zeros and all, which XML allows and the plug-in reads.
-    for (const auto* at = std::search (body, end, "&#", "&#" + 2); at != end; at = std::search (at + 2, end, "&#", "&#" + 2))
+    const std::string_view reference ("&#");
+
+    for (const auto* at = std::search (body, end, reference.begin(), reference.end()); at != end;
+         at = std::search (at + 2, end, reference.begin(), reference.end()))
     {
         const auto* digits = at + 2;
         const auto hex = digits != end && *digits == 'x';

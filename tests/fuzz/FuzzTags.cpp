@@ -1,6 +1,7 @@
 // Arbitrary lyric text and song-information value: the parser reads back exactly the value the
 // field wrote, writing it again changes nothing, and no other line changes.
 
+#include "FuzzEntryPoints.h"
 #include "FuzzSupport.h"
 #include "LyricParser.h"
 #include "SongInfoTags.h"

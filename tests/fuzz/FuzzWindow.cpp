@@ -10,6 +10,7 @@
 
 #include "CountIn.h"
 #include "FakePlayHead.h"
+#include "FuzzEntryPoints.h"
 #include "FuzzMessages.h"
 #include "FuzzSupport.h"
 #include "StageWindow.h"
