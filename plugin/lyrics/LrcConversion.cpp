@@ -175,10 +175,6 @@ struct Segment
     const char* wordsEnd = nullptr;
 };
 
-juce::String plural (int count, const char* one, const char* many)
-{
-    return juce::String (count) + " " + (count == 1 ? one : many);
-}
 } // namespace
 
 bool LrcConversion::isNeeded (const juce::String& text)
@@ -391,71 +387,4 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
         out << lineBreak;
 
     return { out.toUTF8(), survey };
-}
-
-juce::String LrcConversion::describe (const Survey& survey)
-{
-    juce::StringArray sentences;
-
-    if (survey.linesInOtherForms > 0)
-    {
-        const std::pair<Form, const char*> names[] = {
-            { withoutHundredths, "stamps without hundredths" },
-            { oneDigitMinutes, "stamps with one digit of minutes" },
-            { threeDigitMinutes, "stamps with three digits of minutes" },
-            { oneDigitSeconds, "stamps with one digit of seconds" },
-            { tenths, "stamps with tenths" },
-            { milliseconds, "stamps with milliseconds" },
-            { colonBeforeHundredths, "stamps with a colon before the hundredths" },
-            { severalStamps, "several stamps on one line" },
-            { wordStamps, "word stamps" },
-            { stampsAfterWords, "line stamps after the words" },
-        };
-
-        juce::StringArray found;
-
-        for (const auto& [form, name] : names)
-            if ((survey.forms & form) != 0)
-                found.add (name);
-
-        sentences.add (plural (survey.linesInOtherForms, "line is", "lines are") + " timed in a form Tamberlin does not read ("
-                       + found.joinIntoString (", ") + ").");
-    }
-
-    if (survey.offsetMilliseconds != 0)
-    {
-        const auto seconds = juce::String ((double) std::abs (survey.offsetMilliseconds) / 1000.0, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-        sentences.add ("An [offset:] tag moves every line " + seconds + " s " + (survey.offsetMilliseconds > 0 ? "sooner" : "later")
-                       + ", which Tamberlin does not do by itself.");
-    }
-
-    if (sentences.isEmpty())
-        return {};
-
-    if (survey.tooLargeToConvert)
-    {
-        sentences.add (describeTooLarge());
-        return sentences.joinIntoString (" ");
-    }
-
-    sentences.add (describeUnwritable (survey));
-    sentences.add ("Convert writes every stamp as a [mm:ss.xx] line of its own, in the order the lines are sung.");
-    sentences.removeEmptyStrings();
-    return sentences.joinIntoString (" ");
-}
-
-juce::String LrcConversion::describeUnwritable (const Survey& survey)
-{
-    if (survey.unwritableStamps == 0)
-        return {};
-
-    return plural (survey.unwritableStamps, "stamp falls", "stamps fall")
-           + " before the start of the song or after 99:59.99, where no [mm:ss.xx] stamp can be: converting drops "
-           + (survey.unwritableStamps == 1 ? "it" : "them") + ", and a line left with no stamp keeps its words, untimed.";
-}
-
-juce::String LrcConversion::describeTooLarge()
-{
-    return "Converted, it would be larger than the largest text Tamberlin loads (" + juce::String (LrcFile::largestSize / 1024)
-           + " KiB), so it can only be taken as it is.";
 }

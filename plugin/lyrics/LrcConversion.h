@@ -80,13 +80,4 @@ public:
     /** The text in the parser's form, and what the original held. A text that needs no
         conversion, or that would be too large converted, comes back unchanged. */
     static Conversion convert (const juce::String& text);
-
-    /** What a survey found, in plain words for the singer; empty when it found nothing. */
-    static juce::String describe (const Survey& survey);
-
-    /** What converting does with stamps it cannot write; empty when there are none. */
-    static juce::String describeUnwritable (const Survey& survey);
-
-    /** Why a text too large converted is not converted. */
-    static juce::String describeTooLarge();
 };

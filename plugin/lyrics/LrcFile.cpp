@@ -271,31 +271,6 @@ LrcFile::Reading LrcFile::read (juce::InputStream& in)
     return failed (Failure::notText);
 }
 
-juce::String LrcFile::describe (const Reading& reading, const juce::File& file)
-{
-    const auto name = "\"" + file.getFullPathName() + "\"";
-
-    switch (reading.failure)
-    {
-        case Failure::cannotOpen:
-            return "Couldn't open " + name + " for reading.";
-        case Failure::notText:
-            return "Couldn't read " + name + ": it is not text.";
-        case Failure::tooLarge:
-            return "Couldn't read " + name + ": it is too large to be lyrics.";
-        case Failure::wordTooLong:
-            return "Couldn't read " + name + ": it has a word too long to be lyrics.";
-        case Failure::unknownEncoding:
-            return "Couldn't read " + name + ": it is neither UTF-8 nor UTF-16, and its encoding could not be recognised.";
-        case Failure::notInEncoding:
-            return "Couldn't read " + name + ": it looks like " + reading.encoding + " text, but does not decode as " + reading.encoding + ".";
-        case Failure::none:
-            break;
-    }
-
-    return {};
-}
-
 juce::File LrcFile::withLrcExtension (const juce::File& file)
 {
     return file.hasFileExtension ("lrc") ? file : file.withFileExtension ("lrc");

@@ -62,9 +62,6 @@ struct LrcFile
         in it, or hold a word longer than longestWord. */
     static Reading readAs (const juce::MemoryBlock& bytes, const juce::String& encoding);
 
-    /** What the singer is told when a file gives no text. */
-    static juce::String describe (const Reading& reading, const juce::File& file);
-
     /** The file the text is written to: `file` with its extension made .lrc (in any case). */
     static juce::File withLrcExtension (const juce::File& file);
 

@@ -6,6 +6,7 @@
 #include "LayoutRow.h"
 #include "LineStamper.h"
 #include "LrcConversion.h"
+#include "LrcFileMessages.h"
 #include "LrcLines.h"
 #include "LrcTimeStamp.h"
 #include "MissingFontNotice.h"
@@ -513,7 +514,7 @@ void EditModeComponent::convertTiming()
 
     if (conversion.survey.tooLargeToConvert)
     {
-        showNotice (juce::MessageBoxIconType::WarningIcon, "Convert Timing", LrcConversion::describeTooLarge());
+        showNotice (juce::MessageBoxIconType::WarningIcon, "Convert Timing", LrcFileMessages::tooLargeToConvert());
         return;
     }
 
@@ -525,7 +526,7 @@ void EditModeComponent::convertTiming()
     suppressTextChange = false;
     updateFontNotice();
 
-    if (const auto dropped = LrcConversion::describeUnwritable (conversion.survey); dropped.isNotEmpty())
+    if (const auto dropped = LrcFileMessages::unwritableStamps (conversion.survey); dropped.isNotEmpty())
         showNotice (juce::MessageBoxIconType::WarningIcon, "Convert Timing", dropped);
 }
 

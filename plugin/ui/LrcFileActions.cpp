@@ -2,6 +2,7 @@
 
 #include "EncodingQuestion.h"
 #include "LrcFile.h"
+#include "LrcFileMessages.h"
 #include "OwnFileDialog.h"
 
 LrcFileActions::LrcFileActions (TamberlinAudioProcessor& p, juce::Component& over, std::function<void()> loaded)
@@ -86,7 +87,7 @@ void LrcFileActions::load (juce::File file)
 
     if (! reading.text.has_value())
     {
-        showWarning ("Load LRC File", LrcFile::describe (reading, file));
+        showWarning ("Load LRC File", LrcFileMessages::readingFailure (reading, file));
         return;
     }
 
@@ -102,7 +103,7 @@ void LrcFileActions::load (juce::File file)
             if (chosen.text.has_value())
                 actions->loadText (std::move (*chosen.text));
             else
-                actions->showWarning ("Load LRC File", LrcFile::describe (chosen, file));
+                actions->showWarning ("Load LRC File", LrcFileMessages::readingFailure (chosen, file));
         });
 
         return;
@@ -137,7 +138,7 @@ void LrcFileActions::askToConvert (juce::String asItIs, LrcConversion::Conversio
     // "Convert" as well. A text too large converted can only be taken as it is.
     const auto convertible = ! conversion.survey.tooLargeToConvert;
     std::unique_ptr<juce::AlertWindow> question (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
-        "Convert LRC File", LrcConversion::describe (conversion.survey), convertible ? "Convert" : "Load As It Is",
+        "Convert LRC File", LrcFileMessages::conversion (conversion.survey), convertible ? "Convert" : "Load As It Is",
         convertible ? "Load As It Is" : "Cancel", "Cancel", juce::MessageBoxIconType::WarningIcon, convertible ? 3 : 2, &dialogsOver));
 
     for (auto* child : question->getChildren())

@@ -115,7 +115,6 @@ TEST (LrcConversion, LeavesTextInThePluginsOwnFormAsItIs)
         const auto conversion = LrcConversion::convert (text);
         EXPECT_EQ (conversion.text, text);
         EXPECT_FALSE (conversion.survey.needsConversion());
-        EXPECT_EQ (LrcConversion::describe (conversion.survey), "");
     }
 }
 
@@ -134,31 +133,6 @@ TEST (LrcConversion, ConvertedLinesAreShownAtTheirTimes)
     EXPECT_EQ (parsed.lines[2].text, "And you");
 }
 
-TEST (LrcConversion, SaysWhatItFoundInPlainWords)
-{
-    struct Case
-    {
-        const char* text;
-        const char* said;
-    };
-
-    const Case cases[] = {
-        { "[00:12]a\n[00:13][01:02]b", "2 lines are timed in a form Tamberlin does not read (stamps without hundredths, several stamps on one line)." },
-        { "[00:12.500]a", "1 line is timed in a form Tamberlin does not read (stamps with milliseconds)." },
-        { "[offset:+700]\n[00:01.00]a", "An [offset:] tag moves every line 0.7 s sooner, which Tamberlin does not do by itself." },
-        { "[offset:-1250]\n[00:01.00]a", "An [offset:] tag moves every line 1.25 s later, which Tamberlin does not do by itself." },
-        { "[00:01]a\n[999:00][998:00]b", "2 stamps fall before the start of the song or after 99:59.99" },
-        { "[00:01.00]a[00:02.00]b", "1 line is timed in a form Tamberlin does not read (line stamps after the words)." },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto said = LrcConversion::describe (LrcConversion::convert (c.text).survey);
-        EXPECT_TRUE (said.contains (c.said)) << said;
-        EXPECT_TRUE (said.endsWith ("Convert writes every stamp as a [mm:ss.xx] line of its own, in the order the lines are sung.")) << said;
-    }
-}
-
 TEST (LrcConversion, NeverMakesATextLargerThanTheLargestThatLoads)
 {
     // One line of many stamps and long words: each stamp would copy the words.
@@ -173,8 +147,6 @@ TEST (LrcConversion, NeverMakesATextLargerThanTheLargestThatLoads)
     const auto conversion = LrcConversion::convert (text);
     EXPECT_TRUE (conversion.survey.tooLargeToConvert);
     EXPECT_EQ (conversion.text, text) << "left as it was";
-    EXPECT_TRUE (LrcConversion::describe (conversion.survey).contains (LrcConversion::describeTooLarge()));
-    EXPECT_FALSE (LrcConversion::describe (conversion.survey).contains ("Convert writes"));
 
     // Fewer copies fit.
     const auto fitting = LrcConversion::convert (stamps.substring (0, 7 * 200) + juce::String::repeatedString ("la ", 300));

@@ -3,6 +3,7 @@
 
 #include "LrcConversion.h"
 #include "LrcFile.h"
+#include "LrcFileMessages.h"
 #include "MessageLoop.h"
 #include "TamberlinAudioProcessorEditor.h"
 
@@ -961,7 +962,7 @@ TEST_F (LrcFiles, AFileTooLargeConvertedCanOnlyBeTakenAsItIs)
     auto* question = waitForAlert();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getName(), "Convert LRC File");
-    EXPECT_TRUE (question->getDescription().contains (LrcConversion::describeTooLarge())) << question->getDescription();
+    EXPECT_TRUE (question->getDescription().contains (LrcFileMessages::tooLargeToConvert())) << question->getDescription();
 
     juce::StringArray buttons;
 

@@ -7,6 +7,7 @@
 #include "PacedHost.h"
 #include "ScopedSettingsFolder.h"
 #include "ShareAddress.h"
+#include "ShareToken.h"
 #include "StageSharing.h"
 #include "TamberlinAudioProcessor.h"
 #include "TamberlinAudioProcessorEditor.h"

@@ -7,6 +7,7 @@
 #include "MessageLoop.h"
 #include "ScopedSettingsFolder.h"
 #include "ShareAddress.h"
+#include "ShareToken.h"
 #include "StageSharing.h"
 #include "TamberlinAudioProcessor.h"
 
