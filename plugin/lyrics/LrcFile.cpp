@@ -3,6 +3,7 @@
 #include "LegacyEncoding.h"
 #include "LrcStampForms.h"
 #include "Surrogates.h"
+#include "Utf16Text.h"
 
 #include <cstring>
 #include <string>
@@ -121,49 +122,18 @@ bool isTextCharacter (juce::juce_wchar c)
     return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0xfffe && c != 0xffff;
 }
 
-/** How strictly UTF-16 is read. */
-enum class Utf16Source
+/** UTF-16 that only the zero bytes suggest: any unit that makes no text character says it is
+    not UTF-16 after all. */
+std::optional<juce::String> guessedUtf16 (const juce::uint8* bytes, size_t size, bool littleEndian)
 {
-    /** A mark said it is UTF-16: a unit that makes no character becomes the replacement
-        character, as a character 0 does. */
-    marked,
+    auto text = Utf16Text::decode (bytes, size, littleEndian, Utf16Text::Faults::refused);
 
-    /** Only the zero bytes suggest it: any unit that makes no text character, a lone surrogate
-        among them, says it is not UTF-16 after all. */
-    guessed
-};
+    if (text.has_value())
+        for (auto p = text->getCharPointer(); ! p.isEmpty();)
+            if (! isTextCharacter (p.getAndAdvance()))
+                return {};
 
-// UTF-16 in the given byte order. A surrogate pair becomes the one character it encodes.
-std::optional<juce::String> readUtf16 (const juce::uint8* bytes, size_t size, bool littleEndian, Utf16Source source)
-{
-    juce::MemoryOutputStream out;
-    const auto unitAt = [bytes, littleEndian] (size_t i) {
-        return littleEndian ? (juce::juce_wchar) (bytes[i] | (bytes[i + 1] << 8)) : (juce::juce_wchar) ((bytes[i] << 8) | bytes[i + 1]);
-    };
-
-    for (size_t i = 0; i < size; i += 2)
-    {
-        // A last byte on its own: the file was cut off in the middle of a unit.
-        auto c = i + 1 < size ? unitAt (i) : replacementCharacter;
-
-        if (c >= 0xd800 && c < 0xdc00 && i + 3 < size)
-        {
-            if (const auto low = unitAt (i + 2); low >= 0xdc00 && low < 0xe000)
-            {
-                c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
-                i += 2;
-            }
-        }
-
-        const auto lone = c >= 0xd800 && c < 0xe000;
-
-        if (source == Utf16Source::guessed && (lone || i + 1 >= size || ! isTextCharacter (c)))
-            return {};
-
-        out.appendUTF8Char (lone || c == 0 ? replacementCharacter : c);
-    }
-
-    return out.toUTF8();
+    return text;
 }
 
 // Whether the bytes other than zeros are UTF-8 text: then a few zero bytes are strays in UTF-8,
@@ -210,7 +180,7 @@ LrcFile::Reading LrcFile::read (juce::InputStream& in)
     };
 
     if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
-        return textOrNotText (readUtf16 (bytes + 2, size - 2, bytes[0] == 0xff, Utf16Source::marked));
+        return textOrNotText (Utf16Text::decode (bytes + 2, size - 2, bytes[0] == 0xff, Utf16Text::Faults::replaced));
 
     size_t zerosAtEven = 0, zerosAtOdd = 0;
 
@@ -260,12 +230,12 @@ LrcFile::Reading LrcFile::read (juce::InputStream& in)
 
     if (zerosAtOdd != zerosAtEven)
     {
-        auto text = readUtf16 (bytes, size, zerosAtOdd > zerosAtEven, Utf16Source::guessed);
+        auto text = guessedUtf16 (bytes, size, zerosAtOdd > zerosAtEven);
         return textOrNotText (plausible (text) ? text : std::nullopt);
     }
 
     for (const auto littleEndian : { true, false })
-        if (auto text = readUtf16 (bytes, size, littleEndian, Utf16Source::guessed); plausible (text))
+        if (auto text = guessedUtf16 (bytes, size, littleEndian); plausible (text))
             return readText (std::move (text));
 
     return failed (Failure::notText);

@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! reading.text.has_value())
     {
         require (reading.failure != LrcFile::Failure::none, "a refusal has a reason");
-        require (LrcFile::describe (reading, file).startsWith ("Couldn't "), "and tells the singer which");
         return 0;
     }
 

@@ -42,3 +42,20 @@ TEST (LrcFileMessages, SayNothingOfATextThatNeedsNoConversionAndWhyATooLargeOneI
     EXPECT_TRUE (said.contains (LrcFileMessages::tooLargeToConvert())) << said;
     EXPECT_FALSE (said.contains ("Convert writes")) << said;
 }
+
+TEST (LrcFileMessages, NameTheFileAndTheReasonForEveryFailure)
+{
+    using Failure = LrcFile::Failure;
+    const juce::File file ("/songs/a song.lrc");
+
+    for (const auto failure : { Failure::cannotOpen, Failure::notText, Failure::tooLarge, Failure::wordTooLong, Failure::unknownEncoding, Failure::notInEncoding })
+    {
+        LrcFile::Reading reading;
+        reading.failure = failure;
+        reading.encoding = "SHIFT_JIS";
+        const auto said = LrcFileMessages::readingFailure (reading, file);
+        EXPECT_TRUE (said.startsWith ("Couldn't ") && said.contains ("\"/songs/a song.lrc\"")) << said;
+    }
+
+    EXPECT_EQ (LrcFileMessages::readingFailure ({}, file), "") << "a file that gave text";
+}
