@@ -263,8 +263,7 @@ TEST (StageSharing, APortInUseGivesTheNextAndTheWindowSaysSo)
     ASSERT_EQ (listen (blocker, 1), 0);
 
     TamberlinAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    auto& window = dynamic_cast<TamberlinAudioProcessorEditor&> (*editor);
+    TamberlinAudioProcessorEditor window (processor);
     window.performMenuItem (TamberlinAudioProcessorEditor::shareStageItem);
 
     ASSERT_NE (window.getSharingWindow(), nullptr);
