@@ -49,11 +49,16 @@ void StageWindows::closeAll()
         messageManager->setCurrentThreadAsMessageThread();
 
     stopTimer();
+    settlePlacement();
 
     if (placementToSave.has_value())
         placementToSave->save();
 
     placementToSave.reset();
+
+    for (auto& window : windows)
+        window->onPlacementChanged = nullptr;
+
     windows.clear();
 }
 
@@ -124,6 +129,7 @@ void StageWindows::close (const ProcessorLink& link)
     {
         if ((*it)->getLink().get() == &link)
         {
+            forget (**it);
             windows.erase (it);
             break;
         }
@@ -132,25 +138,53 @@ void StageWindows::close (const ProcessorLink& link)
 
 void StageWindows::remember (const StageWindow& window)
 {
-    // The window the singer last moved is the one whose place is kept.
-    placementToSave = window.getPlacement();
+    // The window the singer last moved is the one whose place is kept. Which screen that is
+    // is asked of the X server only once the window has come to rest, not at every step of a
+    // drag.
+    movedWindow = &window;
     placementChangedMs = juce::Time::getMillisecondCounter();
 
     if (! isTimerRunning())
         startTimer (refreshMs);
 }
 
+void StageWindows::forget (StageWindow& window)
+{
+    // Its place as it closes, if it was the last moved; what it reports as it goes is not.
+    if (movedWindow == &window)
+        settlePlacement();
+
+    window.onPlacementChanged = nullptr;
+}
+
+void StageWindows::settlePlacement()
+{
+    if (movedWindow != nullptr)
+        placementToSave = movedWindow->getPlacement();
+
+    movedWindow = nullptr;
+}
+
 void StageWindows::timerCallback()
 {
     // A window whose processor is gone closes.
-    windows.erase (std::remove_if (windows.begin(), windows.end(), [] (const auto& window) { return ! window->refresh(); }), windows.end());
+    windows.erase (std::remove_if (windows.begin(), windows.end(),
+                                   [this] (const auto& window) {
+                                       if (window->refresh())
+                                           return false;
 
-    if (placementToSave.has_value() && juce::Time::getMillisecondCounter() - placementChangedMs >= rememberAfterMs)
+                                       forget (*window);
+                                       return true;
+                                   }),
+                   windows.end());
+
+    if ((movedWindow != nullptr || placementToSave.has_value()) && juce::Time::getMillisecondCounter() - placementChangedMs >= rememberAfterMs)
     {
+        settlePlacement();
         placementToSave->save();
         placementToSave.reset();
     }
 
-    if (windows.empty() && ! placementToSave.has_value())
+    if (windows.empty() && movedWindow == nullptr && ! placementToSave.has_value())
         stopTimer();
 }

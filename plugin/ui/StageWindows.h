@@ -53,11 +53,14 @@ private:
 
     void timerCallback() override;
     void remember (const StageWindow& window);
+    void settlePlacement();
+    void forget (StageWindow& window);
     void closeAll();
     void dropHandover();
 
     std::vector<std::unique_ptr<StageWindow>> windows;
     ShutdownHandover* handover = nullptr;
+    const StageWindow* movedWindow = nullptr;
     std::optional<StagePlacement> placementToSave;
     juce::uint32 placementChangedMs = 0;
 };

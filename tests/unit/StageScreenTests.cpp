@@ -167,11 +167,16 @@ TEST_P (StageReopening, ReopensExactlyWhereItWas)
     const juce::Rectangle<int> own (300, 200, 640, 360);
     instance.stage()->setBounds (own);
 
+    // Under a window manager, once the whole frame it reports is round the window: it can be
+    // seen half built first.
     juce::Rectangle<int> outermost;
     ASSERT_TRUE (runMessageLoopUntil ([&] {
         outermost = X11Desktop::outermostBoundsOf (*instance.stage());
-        return instance.stage()->getScreenBounds() == own && (outermost != own) == GetParam();
-    })) << instance.stage()->getScreenBounds().toString();
+        const auto frame = instance.stage()->getPeer()->getFrameSizeIfPresent();
+        const auto framedAsReported = static_cast<bool> (frame) && outermost == frame->addedTo (own);
+        return instance.stage()->getScreenBounds() == own && (GetParam() ? outermost != own && framedAsReported : outermost == own);
+    })) << instance.stage()->getScreenBounds().toString()
+        << ", framed at " << outermost.toString();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return StagePlacement::load().has_value() && StagePlacement::load()->windowBounds == own; }))
         << (StagePlacement::load().has_value() ? StagePlacement::load()->windowBounds.toString() : juce::String ("nothing remembered"));
 

@@ -125,6 +125,8 @@ bool kernelListensOn (int port)
     return false;
 }
 
+// The ports the tests ask for are below the range the system takes ports for outgoing
+// connections from, which another test's connections could hold.
 struct SharedStage : ::testing::Test
 {
     StageServer server;
@@ -133,7 +135,7 @@ struct SharedStage : ::testing::Test
 
     void SetUp() override
     {
-        port = server.start (47800);
+        port = server.start (27800);
         ASSERT_NE (port, 0) << server.failure();
         server.setToken (token);
         server.share ("1", { [] { return std::string (R"("Song")"); }, [] { return std::string (R"({"line":"la"})"); },
@@ -242,14 +244,14 @@ TEST (StageServer, TakesTheNextFreePortAndListensOnNothingOnceStopped)
     const auto blocker = ::socket (AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
-    address.sin_port = htons (47900);
+    address.sin_port = htons (27900);
     address.sin_addr.s_addr = htonl (INADDR_ANY);
     ASSERT_EQ (bind (blocker, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
     ASSERT_EQ (listen (blocker, 1), 0);
 
     StageServer server;
-    const auto port = server.start (47900);
-    EXPECT_EQ (port, 47901);
+    const auto port = server.start (27900);
+    EXPECT_EQ (port, 27901);
     EXPECT_TRUE (kernelListensOn (port));
 
     server.stop();
@@ -259,10 +261,10 @@ TEST (StageServer, TakesTheNextFreePortAndListensOnNothingOnceStopped)
 
     {
         StageServer freed;
-        ASSERT_EQ (freed.start (47910), 47910);
+        ASSERT_EQ (freed.start (27910), 27910);
     }
 
-    EXPECT_FALSE (kernelListensOn (47910)) << "freeing the server stops it";
+    EXPECT_FALSE (kernelListensOn (27910)) << "freeing the server stops it";
 }
 
 TEST_F (SharedStage, EventsCarryTheStateAtEachChangeAndEndWhenTheStageIsNoLongerShared)

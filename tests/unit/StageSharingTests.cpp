@@ -212,19 +212,19 @@ constexpr auto pageShows = "[document.querySelector('#current span').textContent
 
 TEST (StageSharing, ListensOnlyWhileAnInstanceSharesAndKeepsItsAddress)
 {
-    SharingUser user (48210);
+    SharingUser user (28210);
     auto& sharing = StageSharing::get();
     std::string firstUrl;
 
     {
         TamberlinAudioProcessor processor;
         EXPECT_FALSE (sharing.isSharing (*processor.getLink()));
-        EXPECT_FALSE (listensOn (48210)) << "nothing listens until a singer asks";
+        EXPECT_FALSE (listensOn (28210)) << "nothing listens until a singer asks";
 
         const auto address = sharing.share (processor.getLink());
         ASSERT_TRUE (address.failure.empty()) << address.failure;
-        EXPECT_EQ (address.port, 48210);
-        EXPECT_TRUE (listensOn (48210));
+        EXPECT_EQ (address.port, 28210);
+        EXPECT_TRUE (listensOn (28210));
         EXPECT_TRUE (sharing.isSharing (*processor.getLink()));
         EXPECT_EQ (juce::String (address.url).fromFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf (":", false, false),
                    juce::String (address.host));
@@ -232,14 +232,14 @@ TEST (StageSharing, ListensOnlyWhileAnInstanceSharesAndKeepsItsAddress)
         firstUrl = address.url;
 
         sharing.stop (*processor.getLink());
-        EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (48210); })) << "Stop Sharing closes the socket";
+        EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (28210); })) << "Stop Sharing closes the socket";
         EXPECT_EQ (sharing.address().url, "");
 
         // Shared again, the bookmark still works: the same address.
         EXPECT_EQ (sharing.share (processor.getLink()).url, firstUrl);
     }
 
-    EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (48210); })) << "freeing the last sharing instance stops the server";
+    EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (28210); })) << "freeing the last sharing instance stops the server";
 
     TamberlinAudioProcessor later;
     const auto renewed = sharing.share (later.getLink());
@@ -254,11 +254,11 @@ TEST (StageSharing, ListensOnlyWhileAnInstanceSharesAndKeepsItsAddress)
 
 TEST (StageSharing, APortInUseGivesTheNextAndTheWindowSaysSo)
 {
-    SharingUser user (48220);
+    SharingUser user (28220);
     const auto blocker = ::socket (AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
-    address.sin_port = htons (48220);
+    address.sin_port = htons (28220);
     ASSERT_EQ (bind (blocker, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
     ASSERT_EQ (listen (blocker, 1), 0);
 
@@ -269,10 +269,10 @@ TEST (StageSharing, APortInUseGivesTheNextAndTheWindowSaysSo)
     ASSERT_NE (window.getSharingWindow(), nullptr);
     auto& panel = window.getSharingWindow()->getPanel();
     const auto shared = StageSharing::get().address();
-    EXPECT_EQ (shared.port, 48221);
+    EXPECT_EQ (shared.port, 28221);
     EXPECT_EQ (panel.addressText.getText(), juce::String (shared.url));
-    EXPECT_TRUE (panel.note.getText().contains ("48220")) << panel.note.getText();
-    EXPECT_EQ (ShareAddress::load()->port, 48220) << "the port asked for is kept, to be had again once free";
+    EXPECT_TRUE (panel.note.getText().contains ("28220")) << panel.note.getText();
+    EXPECT_EQ (ShareAddress::load()->port, 28220) << "the port asked for is kept, to be had again once free";
 
     // The code on the screen reads back as the address shown.
     const auto picture = panel.qrCode.createComponentSnapshot (panel.qrCode.getLocalBounds());
@@ -293,15 +293,17 @@ TEST (StageSharing, APortInUseGivesTheNextAndTheWindowSaysSo)
 
     window.performMenuItem (TamberlinAudioProcessorEditor::stopSharingItem);
     EXPECT_EQ (window.getSharingWindow(), nullptr);
-    EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (48221); }));
+    EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (28221); }));
     close (blocker);
 }
 
-/** A port for each test, so that tests run side by side keep to their own. */
+/** A port for each test, so that tests run side by side keep to their own; below the range the
+    system takes ports for outgoing connections from, which a browser's or another test's
+    connection could hold. */
 int portOfThisTest()
 {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return 48300 + 20 * (int) (std::hash<std::string>() (test->name()) % 30);
+    return 28300 + 20 * (int) (std::hash<std::string>() (test->name()) % 30);
 }
 
 struct StageInABrowser : ::testing::Test

@@ -3,6 +3,7 @@
 #include "StageWindows.h"
 #include "TamberlinAudioProcessorEditor.h"
 #include "TestTransport.h"
+#include "X11Desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -636,13 +637,22 @@ TEST_F (StageFixture, OpensWhereTheSingerLastHadItOnThatScreenOrTheFirst)
     ASSERT_NE (screen, nullptr);
     const auto chosen = juce::Rectangle<int> (300, 200, 800, 450) + screen->userArea.getPosition();
 
-    // The singer drags it somewhere: the place is remembered a moment later.
+    // The singer drags it somewhere, step by step: the place is remembered a moment later, and
+    // which screen it is on is asked of the X server once, not at every step.
     editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
-    stage().setBounds (chosen);
+    const auto requestsBefore = X11Desktop::countScreenRequests();
+
+    for (int step = 20; step >= 0; --step)
+    {
+        stage().setBounds (chosen.translated (step * 4, step * 2));
+        tamberlin::test::deliverPendingMessages();
+    }
+
     ASSERT_TRUE (runMessageLoopUntil ([&] {
         const auto placement = StagePlacement::load();
         return placement.has_value() && placement->windowBounds == chosen;
     }));
+    EXPECT_LE (X11Desktop::countScreenRequests() - requestsBefore, 1);
 
     editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     ASSERT_EQ (findStage(), nullptr);

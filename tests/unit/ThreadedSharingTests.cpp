@@ -77,7 +77,7 @@ void followLikeAPage (int port, const std::string& token, const std::atomic<bool
 TEST (ThreadedSharing, StartsAndStopsWhileTheHostPlaysAndFreesInstances)
 {
     tamberlin::test::ScopedSettingsFolder folder;
-    ShareAddress kept { ShareToken::make(), 48250, {} };
+    ShareAddress kept { ShareToken::make(), 28250, {} };
     ASSERT_TRUE (kept.save());
 
     auto& sharing = StageSharing::get();

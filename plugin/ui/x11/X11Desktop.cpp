@@ -179,6 +179,17 @@ void X11Desktop::deliverQueuedEvents()
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x->xConnectionNumber (display));
 }
 
+namespace
+{
+// Message thread only.
+int screenRequests = 0;
+} // namespace
+
+int X11Desktop::countScreenRequests() noexcept
+{
+    return screenRequests;
+}
+
 std::vector<X11Desktop::Screen> X11Desktop::screens()
 {
     std::vector<Screen> found;
@@ -193,6 +204,8 @@ std::vector<X11Desktop::Screen> X11Desktop::screens()
 
     if (xDisplay == nullptr)
         return found;
+
+    ++screenRequests;
 
     auto* x = juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock xLock;

@@ -22,6 +22,10 @@ struct X11Desktop
     /** The screens, the main one first. JUCE 7.0.5 knows their places but not their names. */
     static std::vector<Screen> screens();
 
+    /** How many times screens() has asked the X server, which makes the server probe its
+        outputs: for checking that nothing asks it often. */
+    static int countScreenRequests() noexcept;
+
     /** Whether a window manager runs (_NET_SUPPORTING_WM_CHECK): it then decides where windows
         go, full screen included. */
     static bool hasWindowManager();
