@@ -3,6 +3,7 @@
 #include "LrcFile.h"
 #include "LrcLines.h"
 #include "LrcStampForms.h"
+#include "LrcStampRuns.h"
 #include "LrcTimeStamp.h"
 
 #include <algorithm>
@@ -14,127 +15,6 @@
 namespace
 {
 using Stamp = LrcStampForms::Stamp;
-
-bool isBlank (char c) noexcept
-{
-    return c == ' ' || c == '\t';
-}
-
-/** Reads the stamps that start at `begin`, blanks between them allowed, calling `onStamp` for
-    each; where the text after them begins (`begin` itself when none starts there). */
-template <typename OnStamp>
-const char* readStampRun (const char* begin, const char* end, OnStamp&& onStamp)
-{
-    auto* textBegin = begin;
-
-    for (auto first = true;; first = false)
-    {
-        const auto* p = textBegin;
-
-        while (! first && p < end && isBlank (*p))
-            ++p;
-
-        const char* after = nullptr;
-        const auto stamp = LrcStampForms::read (p, end, '[', ']', after);
-
-        if (! stamp.has_value())
-            return textBegin;
-
-        onStamp (*stamp);
-        textBegin = after;
-    }
-}
-
-bool hasStampAmongWords (const char* begin, const char* end) noexcept
-{
-    for (auto* p = begin; p < end; ++p)
-        if (const char* after = nullptr; (*p == '<' || *p == '[') && LrcStampForms::readEither (p, end, after).has_value())
-            return true;
-
-    return false;
-}
-
-/** The words without their word stamps (<mm:ss.xx>). Removing one may join the characters
-    around it into another, which goes too: a stamp ends with '>', so after each '>' kept the
-    end of what is kept is looked at, no further back than a stamp is long, which keeps it
-    linear. Only ASCII is removed, so the UTF-8 stays whole. */
-std::string withoutWordStamps (const char* begin, const char* end)
-{
-    std::string kept;
-    kept.reserve ((size_t) (end - begin));
-
-    for (auto* p = begin; p < end; ++p)
-    {
-        kept += *p;
-
-        if (*p != '>')
-            continue;
-
-        const auto size = kept.size();
-        const auto earliest = size > (size_t) LrcStampForms::longest ? size - (size_t) LrcStampForms::longest : 0;
-
-        for (auto open = size - 1; open-- > earliest;)
-        {
-            const char* after = nullptr;
-
-            if (kept[open] == '<' && LrcStampForms::read (kept.data() + open, kept.data() + size, '<', '>', after).has_value()
-                && after == kept.data() + size)
-            {
-                kept.resize (open);
-                break;
-            }
-        }
-    }
-
-    return kept;
-}
-
-/** The milliseconds an [offset:] tag asks for, if the trimmed line is one. */
-std::optional<juce::int64> readOffset (const char* begin, const char* end) noexcept
-{
-    if (end - begin < 2 || *begin != '[' || end[-1] != ']')
-        return {};
-
-    const auto* p = begin + 1;
-    const auto* const close = end - 1;
-
-    while (p < close && isBlank (*p))
-        ++p;
-
-    for (const auto* key = "offset"; *key != 0; ++key, ++p)
-        if (p >= close || juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) *p) != (juce::juce_wchar) *key)
-            return {};
-
-    while (p < close && isBlank (*p))
-        ++p;
-
-    if (p >= close || *p++ != ':')
-        return {};
-
-    while (p < close && isBlank (*p))
-        ++p;
-
-    const auto negative = p < close && *p == '-';
-
-    if (p < close && (*p == '-' || *p == '+'))
-        ++p;
-
-    juce::int64 value = 0;
-    int digits = 0;
-
-    // Digits past the seventh make no offset; they are counted, not added.
-    for (; p < close && *p >= '0' && *p <= '9'; ++p, ++digits)
-        if (digits < 7)
-            value = value * 10 + (*p - '0');
-
-    while (p < close && isBlank (*p))
-        ++p;
-
-    if (digits == 0 || digits > 7 || p != close)
-        return {};
-
-    return negative ? -value : value;
-}
 
 /** A time rounded to hundredths, if a stamp of the parser's form is written for it. */
 std::optional<int> writableHundredths (juce::int64 milliseconds) noexcept
@@ -190,19 +70,19 @@ bool LrcConversion::isNeeded (const juce::String& text)
 
         int stamps = 0;
         unsigned forms = 0;
-        const auto* textBegin = readStampRun (begin, end, [&] (const Stamp& stamp) {
+        const auto* textBegin = LrcStampRuns::readRun (begin, end, [&] (const Stamp& stamp) {
             ++stamps;
             forms |= stamp.forms;
         });
 
         if (stamps == 0)
         {
-            if (const auto tag = readOffset (begin, end))
+            if (const auto tag = LrcStampRuns::readOffset (begin, end))
                 offset = *tag;
         }
         else
         {
-            otherForms = stamps > 1 || forms != 0 || hasStampAmongWords (textBegin, end);
+            otherForms = stamps > 1 || forms != 0 || LrcStampRuns::hasStampAmongWords (textBegin, end);
         }
     });
 
@@ -217,7 +97,7 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
     LrcLines::forEachLine (text, [&survey] (const char* lineBegin, const char* lineEnd) {
         const auto [begin, end] = LrcLines::trim (lineBegin, lineEnd);
 
-        if (const auto offset = readOffset (begin, end))
+        if (const auto offset = LrcStampRuns::readOffset (begin, end))
             survey.offsetMilliseconds = *offset;
     });
 
@@ -256,19 +136,19 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
             forms |= stamp.forms;
         };
 
-        const auto* textBegin = begin != end && *begin == '[' ? readStampRun (begin, end, collect) : begin;
+        const auto* textBegin = begin != end && *begin == '[' ? LrcStampRuns::readRun (begin, end, collect) : begin;
 
         if (segments.front().stamps.empty())
         {
             // An offset tag on a line of its own is applied; anywhere else it is words.
-            if (! readOffset (begin, end).has_value())
+            if (! LrcStampRuns::readOffset (begin, end).has_value())
                 untimed (wholeLine());
 
             return;
         }
 
         // A line stamp after words starts a line of its own; word stamps only leave the text.
-        const auto words = withoutWordStamps (textBegin, end);
+        const auto words = LrcStampRuns::withoutWordStamps (textBegin, end);
         const auto* const wordsEnd = words.data() + words.size();
         segments.back().wordsBegin = words.data();
 
@@ -284,13 +164,13 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
 
             auto* wordsStop = p;
 
-            while (wordsStop > segments.back().wordsBegin && isBlank (wordsStop[-1]))
+            while (wordsStop > segments.back().wordsBegin && LrcStampRuns::isBlank (wordsStop[-1]))
                 --wordsStop;
 
             segments.back().wordsEnd = wordsStop;
             segments.push_back ({});
             forms |= stampsAfterWords;
-            p = readStampRun (p, wordsEnd, collect);
+            p = LrcStampRuns::readRun (p, wordsEnd, collect);
             segments.back().wordsBegin = p;
         }
 
@@ -349,7 +229,7 @@ LrcConversion::Conversion LrcConversion::convert (const juce::String& text)
 
             // The words of a stamp that cannot be written stay as a line of their own, unless
             // there they would read as an offset tag, which the text never asked for.
-            if (const auto kept = segmentWords.trimStart(); ! written && ! readOffset (kept.toRawUTF8(), kept.toRawUTF8() + kept.getNumBytesAsUTF8()).has_value())
+            if (const auto kept = segmentWords.trimStart(); ! written && ! LrcStampRuns::readOffset (kept.toRawUTF8(), kept.toRawUTF8() + kept.getNumBytesAsUTF8()).has_value())
                 untimed (kept);
         }
 

@@ -1,6 +1,7 @@
 // Loading and saving drive JUCE's own dialogs, which are desktop windows: these tests need an
 // X display and run under xvfb-run.
 
+#include "EncodingNames.h"
 #include "LrcConversion.h"
 #include "LrcFile.h"
 #include "LrcFileMessages.h"
@@ -784,20 +785,23 @@ TEST_F (LrcFiles, AFileInALegacyEncodingLoadsAsTheTextItIs)
     struct Case
     {
         const char* encoding;
-        const char* named;
+
+        // The encoding's family, as the singer is told it: which of its names the guess gives
+        // ("EUC-KR" or "UHC") is the guesser's.
+        const char* family;
         const char* title;
         size_t lines;
         ExpectedLine firstLine;
     };
 
     const Case cases[] = {
-        { "gb18030", "Chinese Simplified (GB18030)", "\xe6\xb1\x9f\xe8\xbe\xb9\xe7\x9a\x84\xe7\x81\xaf", 5, { 4.1, "\xe5\xa4\x9c\xe8\x89\xb2\xe6\x85\xa2\xe6\x85\xa2\xe8\x90\xbd\xe5\x9c\xa8\xe6\xb1\x9f\xe8\xbe\xb9" } },
-        { "big5", "Chinese Traditional (Big5)", "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97", 4, { 2.5, "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97\xe9\x81\x93\xe9\x96\x83\xe8\x91\x97\xe5\x85\x89" } },
-        { "shift_jis", "Japanese (Shift_JIS)", "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a", 4, { 3.2, "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a\xe3\x81\xab\xe5\x90\x9b\xe3\x81\xa8\xe8\xa6\x8b\xe3\x81\x9f" } },
-        { "euc-kr", "Korean (UHC)", "\xec\xb2\xab\xeb\x88\x88", 4, { 2.8, "\xec\xb2\xab\xeb\x88\x88\xec\x9d\xb4 \xeb\x82\xb4\xeb\xa6\xac\xeb\x8a\x94 \xeb\xb0\xa4\xec\x97\x90" } },
-        { "windows-1251", "Cyrillic (Windows-1251)", "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0", 4, { 3.5, "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0 \xd1\x83\xd1\x85\xd0\xbe\xd0\xb4\xd0\xb8\xd1\x82 \xd0\xb2\xd0\xb4\xd0\xb0\xd0\xbb\xd1\x8c" } },
+        { "gb18030", "Chinese Simplified", "\xe6\xb1\x9f\xe8\xbe\xb9\xe7\x9a\x84\xe7\x81\xaf", 5, { 4.1, "\xe5\xa4\x9c\xe8\x89\xb2\xe6\x85\xa2\xe6\x85\xa2\xe8\x90\xbd\xe5\x9c\xa8\xe6\xb1\x9f\xe8\xbe\xb9" } },
+        { "big5", "Chinese Traditional", "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97", 4, { 2.5, "\xe9\x9b\xa8\xe5\xbe\x8c\xe7\x9a\x84\xe8\xa1\x97\xe9\x81\x93\xe9\x96\x83\xe8\x91\x97\xe5\x85\x89" } },
+        { "shift_jis", "Japanese", "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a", 4, { 3.2, "\xe5\xa4\x8f\xe3\x81\xae\xe7\xb5\x82\xe3\x82\x8f\xe3\x82\x8a\xe3\x81\xab\xe5\x90\x9b\xe3\x81\xa8\xe8\xa6\x8b\xe3\x81\x9f" } },
+        { "euc-kr", "Korean", "\xec\xb2\xab\xeb\x88\x88", 4, { 2.8, "\xec\xb2\xab\xeb\x88\x88\xec\x9d\xb4 \xeb\x82\xb4\xeb\xa6\xac\xeb\x8a\x94 \xeb\xb0\xa4\xec\x97\x90" } },
+        { "windows-1251", "Cyrillic", "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0", 4, { 3.5, "\xd0\x91\xd0\xb5\xd0\xbb\xd0\xb0\xd1\x8f \xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb3\xd0\xb0 \xd1\x83\xd1\x85\xd0\xbe\xd0\xb4\xd0\xb8\xd1\x82 \xd0\xb2\xd0\xb4\xd0\xb0\xd0\xbb\xd1\x8c" } },
         // Curly quotes, a dash and the euro sign: Windows-1252, not the Latin-1 it is told from.
-        { "windows-1252", "Western European (Windows-1252)", "L\xe2\x80\x99\xc3\xa9t\xc3\xa9 \xc3\xa0 Paris", 4, { 2.0, "On s\xe2\x80\x99\x65st connus un soir d\xe2\x80\x99\xc3\xa9t\xc3\xa9" } },
+        { "windows-1252", "Western European", "L\xe2\x80\x99\xc3\xa9t\xc3\xa9 \xc3\xa0 Paris", 4, { 2.0, "On s\xe2\x80\x99\x65st connus un soir d\xe2\x80\x99\xc3\xa9t\xc3\xa9" } },
     };
 
     for (const auto& c : cases)
@@ -808,7 +812,7 @@ TEST_F (LrcFiles, AFileInALegacyEncodingLoadsAsTheTextItIs)
 
         auto* question = findOnDesktop<juce::AlertWindow>();
         ASSERT_NE (question, nullptr);
-        EXPECT_TRUE (question->getDescription().contains ("Tamberlin reads it as " + juce::String (c.named))) << question->getDescription();
+        EXPECT_TRUE (question->getDescription().contains ("Tamberlin reads it as " + juce::String (c.family) + " (")) << question->getDescription();
         EXPECT_EQ (processor.settings.read().rawLyricText, "[ti:Previous]") << "nothing changes before the answer";
         ASSERT_TRUE (loadInTheEncodingGuessed());
         EXPECT_EQ (findOnDesktop<juce::AlertWindow>(), nullptr) << "no timing question for a file in the plug-in's own form";
@@ -1027,7 +1031,15 @@ TEST_F (LrcFiles, AStampThatCannotBeConvertedIsNamedAndItsWordsKept)
 
 TEST_F (LrcFiles, AFileInAnEncodingThatCannotBeReadSaysWhichWasTriedAndChangesNothing)
 {
-    const std::pair<juce::MemoryBlock, juce::String> cases[] = {
+    // "%" stands for the encoding the guess names, which must be of `family`.
+    struct Case
+    {
+        juce::MemoryBlock content;
+        juce::String said;
+        juce::String family = {};
+    };
+
+    const Case cases[] = {
         // Bytes that read as nothing but symbols in every encoding that decodes them.
         { bytes ("[00:01.00]\x81\x98\xa4\xa6\xa7\xb1\xb6\n"), "it is neither UTF-8 nor UTF-16, and its encoding could not be recognised." },
         // A surrogate alone, encoded in UTF-8: no character.
@@ -1035,22 +1047,32 @@ TEST_F (LrcFiles, AFileInAnEncodingThatCannotBeReadSaysWhichWasTriedAndChangesNo
         // Shift_JIS with stray bytes, which read as nothing else.
         { bytes ("[00:01.00]\x89\xc4\x82\xcc\x8f\x49\x82\xed\x82\xe8\x82\xc9\x8c\x4e\x82\xc6\x8c\xa9\x82\xbd\x8b\xf3\x82\xcc\x90\x46\x82\xf0"
                  "\x8a\x6f\x82\xa6\x82\xc4\x82\xa2\x82\xe9\n\xa0\xff\n"),
-          "it looks like SHIFT_JIS text, but does not decode as SHIFT_JIS." },
+          "it looks like % text, but does not decode as %.", "Japanese" },
         // Marked UTF-8 with a character beyond Unicode's last, which iconv lets through: the
         // text would be lost from the project the next time it is saved.
         { bytes ("\xef\xbb\xbf[ti:Lantern Road]\n[00:01.00]\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf6\xa4\x9e\x93\n"), "it looks like UTF-8 text, but does not decode as UTF-8." },
     };
 
-    for (const auto& [content, said] : cases)
+    for (const auto& [content, pattern, family] : cases)
     {
-        SCOPED_TRACE (said);
+        SCOPED_TRACE (pattern);
         const auto file = write ("legacy.lrc", content);
         panel().lrcFileActions.load (file);
 
         auto* alert = waitForAlert();
         ASSERT_NE (alert, nullptr);
         EXPECT_EQ (alert->getName(), "Load LRC File");
-        EXPECT_TRUE (alert->getDescription().contains ("Couldn't read \"" + file.getFullPathName() + "\": " + said)) << alert->getDescription();
+
+        const auto description = alert->getDescription();
+        const auto named = description.fromFirstOccurrenceOf ("it looks like ", false, false).upToFirstOccurrenceOf (" text", false, false);
+        const auto said = family.isEmpty() ? pattern : pattern.replace ("%", named);
+
+        if (family.isNotEmpty())
+        {
+            EXPECT_TRUE (EncodingNames::describe (named).startsWith (family)) << named;
+        }
+
+        EXPECT_TRUE (description.contains ("Couldn't read \"" + file.getFullPathName() + "\": " + said)) << description;
         expectPreviousSongUnchanged();
         closeDialogs();
     }
