@@ -1,7 +1,6 @@
-// Follows JUCE 7.0.5's Linux font list (juce_graphics/native/juce_linux_Fonts.cpp: the font
-// folders read from fonts.conf; juce_freetype_Fonts.cpp, FTTypefaceList: the kinds of file, the
-// names and the order of faces), so that a family resolves to the face JUCE itself would pick.
-// Where JUCE opens each font file with FreeType, the faces are read from fontconfig's cache.
+// Follows JUCE 7.0.5's Linux font list (juce_freetype_Fonts.cpp, FTTypefaceList: the order of
+// faces, the default families and how a family and style find a face), so that a family
+// resolves to the face JUCE itself would pick. Where the faces come from is FontFaceSources.
 // JUCE is (c) Raw Material Software Limited, used here under the GPL v3, as this project is.
 
 #include "FontFileScan.h"
@@ -12,81 +11,8 @@
 #include <set>
 #include <tuple>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 namespace
 {
-/** The folders fonts.conf names: where fonts are (JUCE's list, which reads no other file) and
-    where fontconfig keeps its caches. */
-struct FontFolders
-{
-    juce::StringArray fonts, caches;
-};
-
-FontFolders fontFolders()
-{
-    const auto xdg = [] (const char* variable, const char* fallback, const juce::String& folder) {
-        auto home = juce::SystemStats::getEnvironmentVariable (variable, {});
-
-        if (home.trimStart().isEmpty())
-            home = fallback;
-
-        return juce::File (home).getChildFile (folder).getFullPathName();
-    };
-
-    FontFolders folders;
-
-    for (const auto* path : { "/etc/fonts/fonts.conf", "/usr/share/fonts/fonts.conf", "/usr/local/etc/fonts/fonts.conf", "/usr/share/defaults/fonts/fonts.conf" })
-    {
-        const auto config = juce::parseXML (juce::File (path));
-
-        if (config == nullptr)
-            continue;
-
-        for (auto* element : config->getChildIterator())
-        {
-            const auto isFonts = element->hasTagName ("dir"), isCaches = element->hasTagName ("cachedir");
-            auto directory = element->getAllSubText().trim();
-
-            if ((! isFonts && ! isCaches) || directory.isEmpty())
-                continue;
-
-            if (element->getStringAttribute ("prefix") == "xdg")
-                directory = isFonts ? xdg ("XDG_DATA_HOME", "~/.local/share", directory) : xdg ("XDG_CACHE_HOME", "~/.cache", directory);
-
-            (isFonts ? folders.fonts : folders.caches).add (directory);
-        }
-
-        break;
-    }
-
-    // JUCE reads the folders of JUCE_FONT_PATH instead, when it names any.
-    juce::StringArray fromEnvironment;
-    fromEnvironment.addTokens (juce::SystemStats::getEnvironmentVariable ("JUCE_FONT_PATH", {}), ";,", "");
-    fromEnvironment.removeEmptyStrings (true);
-
-    if (! fromEnvironment.isEmpty())
-        folders.fonts = fromEnvironment;
-
-    if (folders.fonts.isEmpty())
-        folders.fonts.add ("/usr/X11R6/lib/X11/fonts");
-
-    folders.fonts.removeDuplicates (false);
-    return folders;
-}
-
-bool isJucesKindOfFile (const juce::String& path)
-{
-    const auto extension = path.fromLastOccurrenceOf (".", false, false);
-
-    for (const auto* kind : { "ttf", "pfb", "pcf", "otf" })
-        if (extension.equalsIgnoreCase (kind) && path.lastIndexOfChar ('/') < path.lastIndexOfChar ('.'))
-            return true;
-
-    return false;
-}
-
 bool isSansSerifFamily (const juce::String& family)
 {
     for (const auto* name : { "Sans", "Verdana", "Arial", "Ubuntu" })
@@ -137,23 +63,6 @@ juce::String pickBest (const juce::StringArray& names, const Choices& choices)
     return names[0];
 }
 
-/** A FreeType library for a while. */
-struct FreeTypeLibrary
-{
-    FreeTypeLibrary()
-    {
-        if (FT_Init_FreeType (&library) != 0)
-            library = nullptr;
-    }
-
-    ~FreeTypeLibrary()
-    {
-        if (library != nullptr)
-            FT_Done_FreeType (library);
-    }
-
-    FT_Library library = nullptr;
-};
 } // namespace
 
 const FontFileScan& FontFileScan::get()
@@ -164,26 +73,8 @@ const FontFileScan& FontFileScan::get()
 
 FontFileScan::FontFileScan (Source source)
 {
-    const auto configured = fontFolders();
-    juce::Array<juce::File> folders;
-
-    for (const auto& directory : configured.fonts)
-        folders.add (juce::File::getCurrentWorkingDirectory().getChildFile (directory));
-
-    // JUCE's own scan opens every font file, and takes the longer the more fonts a musician
-    // has; fontconfig's caches already hold every face of those folders, as FreeType names it.
-    if (source != Source::fontconfigCache || ! readFromFontconfig (folders, configured.caches))
-    {
-        const FreeTypeLibrary freeType;
-
-        if (freeType.library == nullptr)
-            return;
-
-        for (const auto& folder : folders)
-            for (const auto& entry : juce::RangedDirectoryIterator (folder, true))
-                if (isJucesKindOfFile (entry.getFile().getFullPathName()))
-                    scan (entry.getFile(), freeType.library);
-    }
+    for (auto& face : FontFaceSources::read (source))
+        faces.push_back (makeFace (face.file, face.index, face.family, face.style, face.monospaced));
 
     // The one thing the caches lack is FreeType's fixed-width flag (fontconfig judges spacing
     // by the glyphs' widths instead, and the two disagree now and then). It orders faces of the
@@ -218,108 +109,22 @@ bool FontFileScan::inJucesOrder (const KnownFace& a, const KnownFace& b)
     return key (a) < key (b);
 }
 
-bool FontFileScan::readFromFontconfig (const juce::Array<juce::File>& folders, const juce::StringArray& caches)
+void FontFileScan::readFixedWidthFlag (const KnownFace& face, const FontFaceSources::FixedWidthFlags& flags)
 {
-    juce::StringArray paths;
-
-    for (const auto& folder : folders)
-        paths.add (folder.getFullPathName());
-
-    const auto listed = SystemFontMatcher::listFacesIn (paths, caches);
-
-    if (! listed.has_value())
-        return false;
-
-    // Variable fonts are read as JUCE reads them: fontconfig lists their named instances too,
-    // and names the font itself in its own way. They are few.
-    std::set<juce::String> variable, scannedVariable;
-
-    for (const auto& face : *listed)
-        if (face.variable)
-            variable.insert (face.face.file);
-
-    const FreeTypeLibrary freeType;
-
-    // fontconfig names each file by the folder it was found in.
-    juce::StringArray prefixes;
-
-    for (const auto& folder : folders)
-        prefixes.add (folder.getFullPathName().trimCharactersAtEnd ("/") + "/");
-
-    for (const auto& face : *listed)
-    {
-        const auto& path = face.face.file;
-
-        if (! isJucesKindOfFile (path) || ! std::any_of (prefixes.begin(), prefixes.end(), [&path] (const juce::String& prefix) { return path.startsWith (prefix); }))
-            continue;
-
-        if (variable.count (path) == 0)
-        {
-            if (face.outline)
-                faces.push_back (makeFace (juce::File (path), face.face.index, face.family, face.style, std::nullopt));
-        }
-        else if (scannedVariable.insert (path).second && freeType.library != nullptr)
-        {
-            scan (juce::File (path), freeType.library);
-        }
-    }
-
-    return true;
-}
-
-void FontFileScan::scan (const juce::File& file, void* ftLibrary)
-{
-    auto* library = static_cast<FT_Library> (ftLibrary);
-    FT_Long count = 1;
-
-    for (FT_Long index = 0; index < count; ++index)
-    {
-        FT_Face face = nullptr;
-
-        if (FT_New_Face (library, file.getFullPathName().toRawUTF8(), index, &face) != 0)
-            continue;
-
-        if (index == 0)
-            count = face->num_faces;
-
-        // Names read as JUCE reads them, so that they compare equal to JUCE's.
-        if ((face->face_flags & FT_FACE_FLAG_SCALABLE) != 0)
-        {
-            faces.push_back (makeFace (file, (int) index, juce::String (face->family_name), juce::String (face->style_name),
-                                       (face->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0));
-        }
-
-        FT_Done_Face (face);
-    }
-}
-
-void FontFileScan::readFixedWidthFlag (const KnownFace& face, void* ftLibrary)
-{
-    if (face.monospaced.has_value())
-        return;
-
-    FT_Face opened = nullptr;
-
-    if (ftLibrary == nullptr || FT_New_Face (static_cast<FT_Library> (ftLibrary), face.file.getFullPathName().toRawUTF8(), face.index, &opened) != 0)
-    {
-        face.monospaced = false;
-        return;
-    }
-
-    face.monospaced = (opened->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0;
-    FT_Done_Face (opened);
+    if (! face.monospaced.has_value())
+        face.monospaced = flags.of (face.file, face.index);
 }
 
 const FontFileScan::OtherDefaults& FontFileScan::otherDefaults() const
 {
     std::call_once (otherDefaultsFound, [this] {
         const std::lock_guard lock (flagsLock);
-        const FreeTypeLibrary freeType;
+        const FontFaceSources::FixedWidthFlags flags;
         juce::StringArray serif, monospaced;
 
         for (const auto& face : faces)
         {
-            readFixedWidthFlag (face, freeType.library);
+            readFixedWidthFlag (face, flags);
 
             if (*face.monospaced)
                 monospaced.addIfNotAlreadyThere (face.family);
@@ -379,14 +184,14 @@ const FontFileScan::KnownFace* FontFileScan::match (const juce::String& family, 
         return &*found;
 
     const std::lock_guard lock (flagsLock);
-    const FreeTypeLibrary freeType;
+    const FontFaceSources::FixedWidthFlags flags;
     const KnownFace* first = nullptr;
 
     const auto key = [] (const KnownFace& f) { return std::tuple<bool, int, const juce::String&> (*f.monospaced, f.index, f.file.getFullPathName()); };
 
     for (auto face = found; face != namesakes; ++face)
     {
-        readFixedWidthFlag (*face, freeType.library);
+        readFixedWidthFlag (*face, flags);
 
         if (first == nullptr || key (*face) < key (*first))
             first = &*face;

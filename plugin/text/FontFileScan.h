@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FontFaceSources.h"
 #include "SystemFontMatcher.h"
 
 #include <mutex>
@@ -7,14 +8,13 @@
 #include <vector>
 
 /**
-    The font faces JUCE 7's Linux typeface list holds, as JUCE finds them (the folders
-    fonts.conf names, the kinds of file JUCE reads, FreeType's names) and kept in JUCE's order,
-    so that a font resolves to the very face JUCE would draw it with.
+    The font faces JUCE 7's Linux typeface list holds (FontFaceSources finds them as JUCE
+    does), kept in JUCE's order and picked among as JUCE picks, so that a font resolves to the
+    very face JUCE would draw it with.
 
     JUCE keeps its list and the files in it private, and makes it by opening every font file.
-    The plug-in's windows resolve their fonts here instead, from fontconfig's cache, which knows
-    each face's file, index and names without opening one, so a window's first text costs the
-    same however many fonts are installed; only without fontconfig are the files read.
+    The plug-in's windows resolve their fonts here instead, from fontconfig's cache, so a
+    window's first text costs the same however many fonts are installed.
 */
 class FontFileScan
 {
@@ -28,11 +28,7 @@ public:
     };
 
     /** Where the faces are read from: fontconfig's cache, or every font file, as JUCE reads them. */
-    enum class Source
-    {
-        fontconfigCache,
-        fontFiles
-    };
+    using Source = FontFaceSources::Source;
 
     /** The scan of this process, made on the first call from fontconfig's cache (from the files
         where fontconfig cannot be loaded). Thread-safe. */
@@ -77,9 +73,7 @@ private:
     static KnownFace makeFace (const juce::File& file, int index, const juce::String& family, const juce::String& style,
                                std::optional<bool> monospaced);
     static bool inJucesOrder (const KnownFace& a, const KnownFace& b);
-    bool readFromFontconfig (const juce::Array<juce::File>& folders, const juce::StringArray& caches);
-    void scan (const juce::File& file, void* library);
-    static void readFixedWidthFlag (const KnownFace& face, void* library);
+    static void readFixedWidthFlag (const KnownFace& face, const FontFaceSources::FixedWidthFlags& flags);
     const OtherDefaults& otherDefaults() const;
     juce::StringArray stylesOf (const juce::String& family) const;
     const KnownFace* match (const juce::String& family, const juce::String& style) const;
