@@ -88,26 +88,51 @@ int fontFilesOpenedByAWindowsLife (const juce::String& family)
 }
 } // namespace
 
+/** The test fonts' folder, added to the system's fonts as fontconfig sees them, with a cache
+    of its own: for a process that has not loaded fontconfig yet. */
+void addTheTestFonts (const juce::File& cache)
+{
+    const auto fixtures = juce::File (TAMBERLIN_SOURCE_DIR).getChildFile ("tests/fixtures/fonts");
+    const auto config = cache.getChildFile ("fonts.conf");
+    cache.createDirectory();
+    config.replaceWithText ("<?xml version=\"1.0\"?>\n<fontconfig>\n<include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n<dir>"
+                            + fixtures.getFullPathName() + "</dir>\n<cachedir>" + cache.getFullPathName() + "</cachedir>\n</fontconfig>\n");
+    setenv ("FONTCONFIG_FILE", config.getFullPathName().toRawUTF8(), 1);
+}
+
 TEST (FontScan, AWindowsLifeOpensOnlyTheFontFilesItDrawsWith)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
-    // The default font; a family of its own file; a family in a font collection, which JUCE's
-    // own list lacks.
-    for (const auto& family : { juce::Font::getDefaultSansSerifFontName(), juce::String ("DejaVu Serif"), juce::String ("WenQuanYi Micro Hei") })
+    // The default font; a family of its own file; a family in a font collection (the test
+    // fonts' own), which JUCE's own list lacks. Each must be drawn from its own file, or the
+    // test has tested nothing: a part of the file's name that shows it.
+    const std::pair<juce::String, const char*> families[] = {
+        { juce::Font::getDefaultSansSerifFontName(), "" },
+        { "DejaVu Serif", "DejaVuSerif" },
+        { "Tamberlin Test Collection", "tests/fixtures/fonts/Collection.ttc" },
+    };
+
+    for (const auto& [family, itsFile] : families)
     {
         SCOPED_TRACE (family.toStdString());
 
         // Each from the start in a process of its own, where no text has been drawn.
         EXPECT_EXIT (
             {
+                const juce::TemporaryFile cache;
+                addTheTestFonts (cache.getFile());
                 const auto opened = fontFilesOpenedByAWindowsLife (family);
                 std::fprintf (stderr, "font files opened: %d\n", opened);
+                auto drawnFromItsFile = *itsFile == 0;
 
                 for (const auto& file : fontFilesOpened())
+                {
                     std::fprintf (stderr, "  %s\n", file.c_str());
+                    drawnFromItsFile = drawnFromItsFile || file.find (itsFile) != std::string::npos;
+                }
 
-                std::exit (opened >= 0 && opened <= 8 ? 0 : 1);
+                std::exit (opened >= 1 && opened <= 8 && drawnFromItsFile ? 0 : 1);
             },
             ::testing::ExitedWithCode (0), "font files opened: ");
     }
