@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+// The shutdown handover relies on what JUCE 7.0.5 does and does not promise: that it deletes
+// what it keeps at shutdown newest first (DeletedAtShutdown::deleteAll), and that its keeper of
+// top-level windows is one of those, made when a window opens. Another JUCE may do otherwise:
+// review ShutdownHandover against its juce_DeletedAtShutdown.cpp and juce_TopLevelWindow.cpp,
+// then name the version here.
+static_assert (JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5,
+               "The stage windows' shutdown handover was made for JUCE 7.0.5: review it for this JUCE");
+
 namespace
 {
 constexpr int initialWidth = 960;
