@@ -27,6 +27,12 @@ SettingsStore::Snapshot SettingsStore::read() const
     return copy;
 }
 
+juce::uint32 SettingsStore::currentGeneration() const
+{
+    const juce::ScopedLock sl (lock);
+    return generation;
+}
+
 juce::uint32 SettingsStore::countRestores() const
 {
     const juce::ScopedLock sl (lock);

@@ -52,6 +52,10 @@ public:
     /** How many restores have changed a setting, without copying the settings. */
     juce::uint32 countRestores() const;
 
+    /** The generation a copy made now would have, without copying the settings: a reader that
+        holds the copy of that generation need make no other. */
+    juce::uint32 currentGeneration() const;
+
     /** A new lyric text, typed or stamped: the song fields take the tag values it holds and keep
         theirs where it holds none. False when refused. */
     bool setLyricText (const juce::String& text, UnlessRestoredSince unlessRestoredSince = {});

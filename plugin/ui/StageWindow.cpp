@@ -26,35 +26,58 @@ StageWindow::StageWindow (std::shared_ptr<ProcessorLink> processorLink, std::fun
     view.addMouseListener (this, true);
 
     refresh();
+    ticker.start();
+}
+
+void StageWindow::tick()
+{
+    ++ticks;
+
+    // Once the processor is gone, the window asks its owner, once, to close it: not from
+    // inside its own tick.
+    if (! refresh() && ! closeAsked && onCloseRequest != nullptr)
+    {
+        closeAsked = true;
+        onCloseRequest();
+    }
 }
 
 StageWindow::~StageWindow()
 {
+    ticker.stop();
     view.removeMouseListener (this);
     clearContentComponent();
 }
 
 bool StageWindow::refresh()
 {
-    std::optional<SettingsStore::Snapshot> settings;
     std::optional<double> time;
+    auto changed = false;
 
-    // A copy, made while the processor is held: it is read from here on, whatever the host does.
+    // A copy, made while the processor is held, and only when the settings changed since the
+    // last: it is read from here on, whatever the host does.
     const auto alive = link->use ([&] (TamberlinAudioProcessor& processor) {
-        settings = processor.settings.read();
+        if (! shownSettings.has_value() || processor.settings.currentGeneration() != shownSettings->generation)
+        {
+            shownSettings = processor.settings.read();
+            changed = true;
+        }
+
         time = processor.readTransport().usableTime();
     });
 
     if (! alive)
         return false;
 
-    if (settings->editableTitle != shownSongTitle)
+    const auto& settings = shownSettings;
+
+    if (changed && settings->editableTitle != shownSongTitle)
     {
         shownSongTitle = settings->editableTitle;
         setName (titleFor (shownSongTitle));
     }
 
-    if (findColour (juce::ResizableWindow::backgroundColourId) != settings->displayBackgroundColour)
+    if (changed && findColour (juce::ResizableWindow::backgroundColourId) != settings->displayBackgroundColour)
         setBackgroundColour (settings->displayBackgroundColour);
 
     view.show (*settings, time);

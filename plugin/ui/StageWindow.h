@@ -4,9 +4,11 @@
 #include "ProcessorLink.h"
 #include "StagePlacement.h"
 #include "StageView.h"
+#include "WindowTicker.h"
 #include "X11Desktop.h"
 
 #include <functional>
+#include <optional>
 
 /**
     The lyrics in a window of their own, for a monitor the singer faces (StageView), following
@@ -16,8 +18,9 @@
 
     It belongs to the singer, not to the plug-in window: StageWindows keeps it on the message
     thread, and it reaches its processor only through the processor's link, so that a host may
-    close the plug-in window, or free the processor on any thread, while it paints. Once the
-    processor is gone, refresh() says so and the window is closed.
+    close the plug-in window, or free the processor on any thread, while it paints. It refreshes
+    itself on the ticks of its own vertical blank (WindowTicker), as the plug-in window does;
+    once the processor is gone, refresh() says so and the window asks to be closed.
 */
 class StageWindow : public juce::DocumentWindow
 {
@@ -26,8 +29,8 @@ public:
     StageWindow (std::shared_ptr<ProcessorLink> link, std::function<void()> onCloseRequest);
     ~StageWindow() override;
 
-    /** Re-reads the lines, the colours and the song's title through the link; false once the
-        processor is gone. */
+    /** Re-reads the transport through the link, and the lines, the colours and the song's
+        title when they changed; false once the processor is gone. */
     bool refresh();
 
     /** Full screen on the screen the window is on, or back to its own place and size. */
@@ -57,6 +60,11 @@ public:
     static X11Desktop::Screen screenFor (juce::Rectangle<int> bounds);
 
     StageView& getView() noexcept { return view; }
+
+    /** How many times the window has ticked, and whether the ticks come from its own vertical
+        blanks: a check that playing costs nothing more can show that the ticks happened. */
+    juce::uint32 countTicks() const noexcept { return ticks; }
+    bool ticksWithWindow() const noexcept { return ticker.ticksWithWindow(); }
     const std::shared_ptr<ProcessorLink>& getLink() const noexcept { return link; }
 
     /** The key that shows the stage window from the plug-in window, and closes it from either. */
@@ -76,6 +84,7 @@ public:
 
 private:
     void noteOwnBounds();
+    void tick();
 
     juce::SharedResourcePointer<FallbackFontsLookAndFeel> fallbackFonts;
     const std::shared_ptr<ProcessorLink> link;
@@ -90,6 +99,12 @@ private:
     bool restoringAfterFullScreen = false;
 
     juce::Rectangle<int> ownBounds;
+
+    // The settings last shown, kept to tell whether they changed.
+    std::optional<SettingsStore::Snapshot> shownSettings;
+    bool closeAsked = false;
+    juce::uint32 ticks = 0;
+    WindowTicker ticker { *this, [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageWindow)
 };

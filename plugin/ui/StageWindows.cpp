@@ -124,10 +124,6 @@ StageWindow& StageWindows::open (const std::shared_ptr<ProcessorLink>& link, juc
 
     dropHandover();
     handover = new ShutdownHandover (*this);
-
-    if (! isTimerRunning())
-        startTimer (refreshMs);
-
     return opened;
 }
 
@@ -153,7 +149,7 @@ void StageWindows::remember (const StageWindow& window)
     placementChangedMs = juce::Time::getMillisecondCounter();
 
     if (! isTimerRunning())
-        startTimer (refreshMs);
+        startTimer (placementCheckMs);
 }
 
 void StageWindows::forget (StageWindow& window)
@@ -175,17 +171,6 @@ void StageWindows::settlePlacement()
 
 void StageWindows::timerCallback()
 {
-    // A window whose processor is gone closes.
-    windows.erase (std::remove_if (windows.begin(), windows.end(),
-                                   [this] (const auto& window) {
-                                       if (window->refresh())
-                                           return false;
-
-                                       forget (*window);
-                                       return true;
-                                   }),
-                   windows.end());
-
     if ((movedWindow != nullptr || placementToSave.has_value()) && juce::Time::getMillisecondCounter() - placementChangedMs >= rememberAfterMs)
     {
         settlePlacement();
@@ -193,6 +178,6 @@ void StageWindows::timerCallback()
         placementToSave.reset();
     }
 
-    if (windows.empty() && movedWindow == nullptr && ! placementToSave.has_value())
+    if (movedWindow == nullptr && ! placementToSave.has_value())
         stopTimer();
 }

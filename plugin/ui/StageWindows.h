@@ -10,7 +10,8 @@
     thread apart from any plug-in window, so that closing a plug-in window leaves its stage
     window up and following the transport.
 
-    A timer refreshes them; a window whose processor has been freed is closed at its next tick.
+    Each refreshes itself on its own ticks; a window whose processor has been freed asks to be
+    closed at its next tick, and is.
     Where the singer puts a window, on which screen, and whether it fills the screen is
     remembered (StagePlacement), and the next window opens there. What is still open when JUCE
     shuts down (the host unloads the plug-in) is closed with it, so nothing outlives the module.
@@ -31,8 +32,8 @@ public:
     /** Closes the stage window of a processor, if one is open. */
     void close (const ProcessorLink& link);
 
-    /** How often the windows are refreshed. */
-    static constexpr int refreshMs = 33;
+    /** How often a moved window's place is looked at, to be saved once it is left alone. */
+    static constexpr int placementCheckMs = 100;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED (StageWindows, false)
 

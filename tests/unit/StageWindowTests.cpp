@@ -629,6 +629,33 @@ TEST (StageWindow, TwoInstancesHaveAWindowEachFollowingItsOwnLyrics)
         StageWindows::getInstance()->close (*instance->processor.getLink());
 }
 
+TEST_F (StageFixture, WhilePlayingTheStageWindowTicksWithItsOwnBlanksAndAsksTheXServerNothing)
+{
+    editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
+    auto& window = stage();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.ticksWithWindow(); }));
+
+    // A second of playing, the lines changing, as the plug-in window's ticks run beside it.
+    playHead.keepProcessing (true);
+    const auto requests = X11Desktop::countScreenRequests();
+    const auto ticks = window.countTicks();
+    const auto editorTicks = editor->countTicks();
+
+    for (const auto time : { 0.5, 1.5, 2.5 })
+    {
+        playHead.set (true, time);
+        const auto before = window.countTicks();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return window.countTicks() >= before + 10; }));
+    }
+
+    playHead.keepProcessing (false);
+    EXPECT_EQ (window.getView().getCurrentLine(), "two");
+    EXPECT_GE (window.countTicks() - ticks, 30u);
+    EXPECT_GE (editor->countTicks() - editorTicks, 20u) << "the plug-in window ticked beside it";
+    EXPECT_EQ (X11Desktop::countScreenRequests(), requests) << "no screens asked for";
+    EXPECT_FALSE (((juce::Timer&) *StageWindows::getInstance()).isTimerRunning()) << "no timer of the windows' own runs";
+}
+
 TEST_F (StageFixture, OpensWhereTheSingerLastHadItOnThatScreenOrTheFirst)
 {
     const auto file = StagePlacement::file();
