@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -37,14 +39,38 @@ public:
         return target != nullptr;
     }
 
-    /** Called by the processor as it is freed. */
-    void sever() noexcept
+    /** Calls `onSevered` once the processor is freed, on the thread that frees it, after the
+        link leads nowhere, in place of what was given for `owner` before. */
+    void whenSevered (const void* owner, std::function<void()> onSevered)
     {
         const std::lock_guard lock (mutex);
-        target = nullptr;
+        listeners[owner] = std::move (onSevered);
+    }
+
+    /** Calls nothing more for `owner`. */
+    void forget (const void* owner)
+    {
+        const std::lock_guard lock (mutex);
+        listeners.erase (owner);
+    }
+
+    /** Called by the processor as it is freed. */
+    void sever()
+    {
+        std::map<const void*, std::function<void()>> told;
+
+        {
+            const std::lock_guard lock (mutex);
+            target = nullptr;
+            told.swap (listeners);
+        }
+
+        for (auto& [owner, onSevered] : told)
+            onSevered();
     }
 
 private:
     std::mutex mutex;
     TamberlinAudioProcessor* target;
+    std::map<const void*, std::function<void()>> listeners;
 };

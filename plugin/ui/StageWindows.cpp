@@ -65,7 +65,10 @@ void StageWindows::closeAll()
     placementToSave.reset();
 
     for (auto& window : windows)
+    {
         window->onPlacementChanged = nullptr;
+        window->getLink()->forget (window.get());
+    }
 
     windows.clear();
 }
@@ -117,6 +120,15 @@ StageWindow& StageWindows::open (const std::shared_ptr<ProcessorLink>& link, juc
     }
 
     auto& opened = *windows.emplace_back (std::move (window));
+
+    // Freed on the message thread (as hosts free processors, and always before JUCE shuts down
+    // there), the processor takes its window with it at once; freed on another, the window
+    // closes at its next tick.
+    link->whenSevered (&opened, [severed = link.get()] {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            if (auto* stageWindows = StageWindows::getInstanceWithoutCreating())
+                stageWindows->close (*severed);
+    });
     opened.setKeptInFront (keepInFront);
     opened.openAt (bounds, takeFocus);
     opened.setStageFullScreen (fullScreen);
@@ -134,6 +146,7 @@ void StageWindows::close (const ProcessorLink& link)
         if ((*it)->getLink().get() == &link)
         {
             forget (**it);
+            (*it)->getLink()->forget (it->get());
             windows.erase (it);
             break;
         }

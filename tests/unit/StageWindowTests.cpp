@@ -518,12 +518,47 @@ TEST (StageWindow, GoesWhenItsProcessorIsFreedOnAnyThread)
         ASSERT_TRUE (window.isShowing());
 
         if (onAnotherThread)
+        {
             std::thread ([&processor] { processor.reset(); }).join();
+        }
         else
+        {
             processor.reset();
+            EXPECT_TRUE (stageWindowsOnDesktop().empty()) << "gone with its processor, before any message is delivered";
+        }
 
         EXPECT_TRUE (runMessageLoopUntil ([] { return stageWindowsOnDesktop().empty(); }));
     }
+}
+
+namespace
+{
+/** Made after the last stage window opened, as JUCE makes its own singletons when first asked:
+    JUCE deletes it before anything made earlier as it shuts down. */
+struct MadeLate : private juce::DeletedAtShutdown
+{
+    ~MadeLate() override { std::exit (stageWindowsOnDesktop().empty() ? 0 : 1); }
+};
+} // namespace
+
+TEST (StageWindow, IsGoneBeforeJuceShutsDownWhateverJuceMadeAfterIt)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    // A host frees its last instance on the message thread, and JUCE shuts down: what JUCE made
+    // after the stage window opened goes first, and the window must be gone by then.
+    EXPECT_EXIT (
+        {
+            ScopedSettingsFolder settingsFolder;
+            auto processor = std::make_unique<TamberlinAudioProcessor>();
+            processor->settings.setLyricText (song);
+            StageWindows::getInstance()->open (processor->getLink(), { 0, 0, 200, 200 }, false);
+            new MadeLate();
+            processor.reset();
+            juce::DeletedAtShutdown::deleteAll();
+            std::exit (2);
+        },
+        ::testing::ExitedWithCode (0), "");
 }
 
 TEST (StageWindow, OpensBesideItsNeighbourOnTheSameScreen)
