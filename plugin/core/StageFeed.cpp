@@ -29,6 +29,12 @@ std::string cssColour (juce::Colour colour)
     return quoted ("#" + juce::String::toHexString ((int) colour.getARGB()).paddedLeft ('0', 8).substring (2) + juce::String::toHexString ((int) colour.getAlpha()).paddedLeft ('0', 2));
 }
 
+/** The plug-in's clock the transport is stamped with, in milliseconds. */
+double clockMs()
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // How far the position may stray from where it would be by the clock before it counts as a jump:
 // more than the blocks it moves in.
 constexpr double jumpSeconds = 0.25;
@@ -37,11 +43,6 @@ constexpr double jumpSeconds = 0.25;
 StageFeed::StageFeed (std::shared_ptr<ProcessorLink> processorLink)
     : link (std::move (processorLink))
 {
-}
-
-double StageFeed::clockMs()
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string StageFeed::title()
@@ -53,12 +54,16 @@ std::string StageFeed::title()
 
 std::string StageFeed::song()
 {
-    std::optional<SettingsStore::Snapshot> settings;
-    link->use ([&settings] (TamberlinAudioProcessor& processor) { settings = processor.settings.read(); });
-
     const std::lock_guard guard (songLock);
+    std::optional<SettingsStore::Snapshot> settings;
 
-    if (! settings.has_value() || settings->generation == songGeneration)
+    // A copy of the settings only when they changed since the song was last made.
+    link->use ([this, &settings] (TamberlinAudioProcessor& processor) {
+        if (processor.settings.currentGeneration() != songGeneration)
+            settings = processor.settings.read();
+    });
+
+    if (! settings.has_value())
         return songJson;
 
     const auto& lines = settings->parsedLyrics->lines;
@@ -87,7 +92,7 @@ StageFeed::Transport StageFeed::readTransport()
         const auto state = processor.readTransport();
         read.playing = state.playing();
         read.position = state.usableTime();
-        read.generation = processor.settings.read().generation;
+        read.generation = processor.settings.currentGeneration();
     });
     read.clock = clockMs();
     return read;

@@ -36,9 +36,6 @@ public:
         the transport started or stopped, or the position jumped. For one thread to poll. */
     bool hasNews();
 
-    /** The plug-in's clock the transport is stamped with, in milliseconds. */
-    static double clockMs();
-
 private:
     struct Transport
     {

@@ -65,10 +65,7 @@ void StageWindows::closeAll()
     placementToSave.reset();
 
     for (auto& window : windows)
-    {
-        window->onPlacementChanged = nullptr;
-        window->getLink()->forget (window.get());
-    }
+        forget (*window);
 
     windows.clear();
 }
@@ -146,7 +143,6 @@ void StageWindows::close (const ProcessorLink& link)
         if ((*it)->getLink().get() == &link)
         {
             forget (**it);
-            (*it)->getLink()->forget (it->get());
             windows.erase (it);
             break;
         }
@@ -167,11 +163,13 @@ void StageWindows::remember (const StageWindow& window)
 
 void StageWindows::forget (StageWindow& window)
 {
-    // Its place as it closes, if it was the last moved; what it reports as it goes is not.
+    // Its place as it closes, if it was the last moved; what it reports as it goes is not, nor
+    // is its processor's end.
     if (movedWindow == &window)
         settlePlacement();
 
     window.onPlacementChanged = nullptr;
+    window.getLink()->forget (&window);
 }
 
 void StageWindows::settlePlacement()

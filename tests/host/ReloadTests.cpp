@@ -10,16 +10,13 @@
 #include "HostState.h"
 #include "HostedPlugin.h"
 #include "HostedWindow.h"
+#include "ListeningSockets.h"
 #include "MessageLoop.h"
 #include "TestTransport.h"
 #include "Vst3ModuleHost.h"
 #include "WindowPictures.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace tamberlin::test;
 
@@ -48,36 +45,6 @@ bool openStageWindowFrom (unsigned long id)
 }
 
 constexpr auto sharingTitle = "^Stage on a Phone or Tablet$";
-
-/** Whether this process listens on a TCP socket: one the kernel lists as listening whose inode
-    is among this process's open files. */
-bool processListens()
-{
-    juce::StringArray ownSockets;
-    std::error_code unreadable;
-
-    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd", unreadable))
-        if (const juce::String target = std::filesystem::read_symlink (entry.path(), unreadable).string(); target.startsWith ("socket:["))
-            ownSockets.add (target.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false));
-
-    // The kernel's tables report no size, so they are read as streams.
-    for (const auto* path : { "/proc/net/tcp", "/proc/net/tcp6" })
-    {
-        std::ifstream table (path);
-
-        for (std::string line; std::getline (table, line);)
-        {
-            std::istringstream fields (line);
-            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-
-            if (state == "0A" && ownSockets.contains (juce::String (inode)))
-                return true;
-        }
-    }
-
-    return false;
-}
 
 /** Shares the stage from the menu of the display shown in window `id` ("Stage on a Phone or
     Tablet...", below the stage window's three items and a separator). */
@@ -117,7 +84,7 @@ TEST (Reload, TheLv2ModuleLeavesTheProcessAndComesBackThroughJucesHosting)
                 EXPECT_TRUE (WindowPictures::showsDisplayWithALine (shown)) << "the shaped line is on the display";
                 EXPECT_TRUE (openStageWindowFrom (window.getWindowId()));
                 EXPECT_TRUE (shareStageFrom (window.getWindowId()));
-                EXPECT_TRUE (processListens()) << "shared from the menu";
+                EXPECT_TRUE (ListeningSockets::ofThisProcess()) << "shared from the menu";
                 EXPECT_TRUE (isMappedIntoProcess (civetweb.getLinkedTarget()));
             }
 
@@ -130,7 +97,7 @@ TEST (Reload, TheLv2ModuleLeavesTheProcessAndComesBackThroughJucesHosting)
             << "the module stays loaded after its last instance went";
         EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (reloadStageTitle));
         EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (sharingTitle));
-        EXPECT_FALSE (processListens()) << "the instance freed, nothing listens";
+        EXPECT_FALSE (ListeningSockets::ofThisProcess()) << "the instance freed, nothing listens";
         EXPECT_FALSE (isMappedIntoProcess (civetweb.getLinkedTarget())) << "the server's library left with the module";
     }
 }
@@ -160,7 +127,7 @@ TEST (Reload, TheVst3ModuleLeavesTheProcessAndComesBackThroughItsEntryPoints)
             EXPECT_TRUE (WindowPictures::showsDisplayWithALine (shown)) << "the shaped line is on the display";
             EXPECT_TRUE (openStageWindowFrom (instance.getWindowId()));
             EXPECT_TRUE (shareStageFrom (instance.getWindowId()));
-            EXPECT_TRUE (processListens()) << "shared from the menu";
+            EXPECT_TRUE (ListeningSockets::ofThisProcess()) << "shared from the menu";
             EXPECT_TRUE (isMappedIntoProcess (civetweb.getLinkedTarget()));
 
             instance.keepProcessing (false);
@@ -171,7 +138,7 @@ TEST (Reload, TheVst3ModuleLeavesTheProcessAndComesBackThroughItsEntryPoints)
         EXPECT_FALSE (isMappedIntoProcess (binary)) << "the module stays loaded after ModuleExit and dlclose";
         EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (reloadStageTitle));
         EXPECT_TRUE (DesktopWindows::waitUntilNoneNamed (sharingTitle));
-        EXPECT_FALSE (processListens()) << "the instance freed, nothing listens";
+        EXPECT_FALSE (ListeningSockets::ofThisProcess()) << "the instance freed, nothing listens";
         EXPECT_FALSE (isMappedIntoProcess (civetweb.getLinkedTarget())) << "the server's library left with the module";
     }
 }

@@ -1,6 +1,7 @@
 // The server that shares stages, spoken to over the loopback network as a phone's browser and
 // a stranger on the same network would.
 
+#include "ListeningSockets.h"
 #include "ShareToken.h"
 #include "StageServer.h"
 
@@ -13,9 +14,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <sstream>
+
+using tamberlin::test::ListeningSockets;
 
 namespace
 {
@@ -103,26 +104,6 @@ std::string exchangeOverLoopback (int port, const std::string& request)
     LoopbackConnection connection (port);
     connection.send (request);
     return connection.receiveAll();
-}
-
-/** Whether a socket listens on `port` on IPv4, as the kernel lists them. */
-bool kernelListensOn (int port)
-{
-    std::ifstream table ("/proc/net/tcp");
-    std::string line;
-    std::getline (table, line);
-
-    while (std::getline (table, line))
-    {
-        std::istringstream fields (line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-
-        if (state == "0A" && std::stoi (local.substr (local.find (':') + 1), nullptr, 16) == port)
-            return true;
-    }
-
-    return false;
 }
 
 // The ports the tests ask for are below the range the system takes ports for outgoing
@@ -252,10 +233,10 @@ TEST (StageServer, TakesTheNextFreePortAndListensOnNothingOnceStopped)
     StageServer server;
     const auto port = server.start (27900);
     EXPECT_EQ (port, 27901);
-    EXPECT_TRUE (kernelListensOn (port));
+    EXPECT_TRUE (ListeningSockets::onPort (port));
 
     server.stop();
-    EXPECT_FALSE (kernelListensOn (port)) << "the socket is closed";
+    EXPECT_FALSE (ListeningSockets::onPort (port)) << "the socket is closed";
     EXPECT_EQ (server.port(), 0);
     close (blocker);
 
@@ -264,7 +245,7 @@ TEST (StageServer, TakesTheNextFreePortAndListensOnNothingOnceStopped)
         ASSERT_EQ (freed.start (27910), 27910);
     }
 
-    EXPECT_FALSE (kernelListensOn (27910)) << "freeing the server stops it";
+    EXPECT_FALSE (ListeningSockets::onPort (27910)) << "freeing the server stops it";
 }
 
 TEST_F (SharedStage, EventsCarryTheStateAtEachChangeAndEndWhenTheStageIsNoLongerShared)
@@ -327,5 +308,5 @@ TEST_F (SharedStage, ThirtyTwoPagesFollowAtOnceAndStoppingEndsEveryStream)
         EXPECT_TRUE (page->closed) << "stopping ends the stream";
     }
 
-    EXPECT_FALSE (kernelListensOn (port));
+    EXPECT_FALSE (ListeningSockets::onPort (port));
 }

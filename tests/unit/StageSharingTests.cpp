@@ -3,6 +3,7 @@
 // and what the page shows follows the transport as the plug-in's own stage does.
 
 #include "HeadlessChromium.h"
+#include "ListeningSockets.h"
 #include "MessageLoop.h"
 #include "PacedHost.h"
 #include "ScopedSettingsFolder.h"
@@ -23,11 +24,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 using tamberlin::test::HeadlessChromium;
+using tamberlin::test::ListeningSockets;
 using tamberlin::test::runMessageLoopUntil;
 using tamberlin::test::ScopedSettingsFolder;
 using tamberlin::test::TestTransport;
@@ -36,26 +36,6 @@ namespace
 {
 constexpr auto phoneSong = "[ti:Phone Song]\n[00:01.00]first line\n[00:05.00]second line\n[00:20.00]after the break\n"
                            "[00:24.00]\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d\n[00:28.00]\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c\n";
-
-/** Whether a socket listens on `port` on IPv4, as the kernel lists them. */
-bool listensOn (int port)
-{
-    std::ifstream table ("/proc/net/tcp");
-    std::string line;
-    std::getline (table, line);
-
-    while (std::getline (table, line))
-    {
-        std::istringstream fields (line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-
-        if (state == "0A" && std::stoi (local.substr (local.find (':') + 1), nullptr, 16) == port)
-            return true;
-    }
-
-    return false;
-}
 
 /** The address shared, on the loopback network the tests may reach. */
 juce::String loopbackUrl (const StageSharing::Address& address)
@@ -219,12 +199,12 @@ TEST (StageSharing, ListensOnlyWhileAnInstanceSharesAndKeepsItsAddress)
     {
         TamberlinAudioProcessor processor;
         EXPECT_FALSE (sharing.isSharing (*processor.getLink()));
-        EXPECT_FALSE (listensOn (28210)) << "nothing listens until a singer asks";
+        EXPECT_FALSE (ListeningSockets::onPort (28210)) << "nothing listens until a singer asks";
 
         const auto address = sharing.share (processor.getLink());
         ASSERT_TRUE (address.failure.empty()) << address.failure;
         EXPECT_EQ (address.port, 28210);
-        EXPECT_TRUE (listensOn (28210));
+        EXPECT_TRUE (ListeningSockets::onPort (28210));
         EXPECT_TRUE (sharing.isSharing (*processor.getLink()));
         EXPECT_EQ (juce::String (address.url).fromFirstOccurrenceOf ("/", false, false).fromFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf (":", false, false),
                    juce::String (address.host));
@@ -232,14 +212,14 @@ TEST (StageSharing, ListensOnlyWhileAnInstanceSharesAndKeepsItsAddress)
         firstUrl = address.url;
 
         sharing.stop (*processor.getLink());
-        EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (28210); })) << "Stop Sharing closes the socket";
+        EXPECT_TRUE (runMessageLoopUntil ([] { return ! ListeningSockets::onPort (28210); })) << "Stop Sharing closes the socket";
         EXPECT_EQ (sharing.address().url, "");
 
         // Shared again, the bookmark still works: the same address.
         EXPECT_EQ (sharing.share (processor.getLink()).url, firstUrl);
     }
 
-    EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (28210); })) << "freeing the last sharing instance stops the server";
+    EXPECT_TRUE (runMessageLoopUntil ([] { return ! ListeningSockets::onPort (28210); })) << "freeing the last sharing instance stops the server";
 
     TamberlinAudioProcessor later;
     const auto renewed = sharing.share (later.getLink());
@@ -293,7 +273,7 @@ TEST (StageSharing, APortInUseGivesTheNextAndTheWindowSaysSo)
 
     window.performMenuItem (TamberlinAudioProcessorEditor::stopSharingItem);
     EXPECT_EQ (window.getSharingWindow(), nullptr);
-    EXPECT_TRUE (runMessageLoopUntil ([] { return ! listensOn (28221); }));
+    EXPECT_TRUE (runMessageLoopUntil ([] { return ! ListeningSockets::onPort (28221); }));
     close (blocker);
 }
 
