@@ -5,40 +5,55 @@
 
 namespace
 {
-/** The channels' sum of each of `frames` frames from `offset`, into `mono`. */
-inline void sumChannels (float* mono, const float* const* channels, int numChannels, int offset, int frames) noexcept
-{
-    std::copy (channels[0] + offset, channels[0] + offset + frames, mono);
-
-    for (int channel = 1; channel < numChannels; ++channel)
-    {
-        const auto* samples = channels[channel] + offset;
-
-        for (int n = 0; n < frames; ++n)
-            mono[n] += samples[n];
-    }
-}
-
-/** `count` samples into `out`, each the scaled sum of `factor` frames of `mono`. */
-inline void average (float* out, const float* mono, int count, float scale, int factor) noexcept
+/** `count` samples into `out` from `offset` on, each the scaled sum of `factor` frames of all
+    channels, read where the host left them and written straight into the packet: a block the
+    host's thread finds in a cold cache then costs the few lines of the packet, not a scratch
+    buffer's too. Each frame's channels are summed first, then the frames, in that order. */
+inline void average (float* out, const float* const* channels, int numChannels, int offset, int count, float scale, int factor) noexcept
 {
     for (int j = 0; j < count; ++j)
     {
         auto total = 0.0f;
 
         for (int k = 0; k < factor; ++k)
-            total += mono[j * factor + k];
+        {
+            const auto n = offset + j * factor + k;
+            auto frame = channels[0][n];
+
+            for (int channel = 1; channel < numChannels; ++channel)
+                frame += channels[channel][n];
+
+            total += frame;
+        }
 
         out[j] = total * scale;
     }
 }
 
-/** The same for the factors of the common rates (16, 32, 44.1 and 48, 96 kHz), whose frames
-    the compiler then sums in one go. */
-template <int factor>
-void average (float* out, const float* mono, int count, float scale) noexcept
+/** The same for one or two channels and the factors of the common rates (16, 32, 44.1 and
+    48, 96 kHz), whose loops the compiler then unrolls. */
+template <int numChannels, int factor>
+void average (float* out, const float* const* channels, int offset, int count, float scale) noexcept
 {
-    average (out, mono, count, scale, factor);
+    average (out, channels, numChannels, offset, count, scale, factor);
+}
+
+template <int numChannels>
+void average (float* out, const float* const* channels, int offset, int count, float scale, int factor) noexcept
+{
+    switch (factor)
+    {
+        case 1:
+            return average<numChannels, 1> (out, channels, offset, count, scale);
+        case 2:
+            return average<numChannels, 2> (out, channels, offset, count, scale);
+        case 3:
+            return average<numChannels, 3> (out, channels, offset, count, scale);
+        case 6:
+            return average<numChannels, 6> (out, channels, offset, count, scale);
+        default:
+            return average (out, channels, numChannels, offset, count, scale, factor);
+    }
 }
 } // namespace
 
@@ -74,26 +89,38 @@ void VoiceTap::publish() noexcept
 {
     const auto at = written.load (std::memory_order_relaxed);
 
-    if (at - takenSeen >= (juce::uint64) capacity)
+    // A packet begun while the ring was full goes in if the reader has made room since.
+    if (filling == &discarded)
+    {
         takenSeen = taken.load (std::memory_order_acquire);
 
-    if (at - takenSeen >= (juce::uint64) capacity)
-    {
-        dropped.fetch_add (1, std::memory_order_relaxed);
-        breakStretch();
-        return;
+        if (at - takenSeen >= (juce::uint64) capacity)
+        {
+            dropped.fetch_add (1, std::memory_order_relaxed);
+            breakStretch();
+            return;
+        }
+
+        ring[(size_t) (at % (juce::uint64) capacity)] = discarded;
     }
 
-    ring[(size_t) (at % (juce::uint64) capacity)] = filling;
     written.store (at + 1, std::memory_order_release);
     filled = 0;
 }
 
 void VoiceTap::startPacket (double startTime) noexcept
 {
-    filling.startTime = startTime;
-    filling.sampleRate = rate / factor;
-    filling.stretch = stretch;
+    // The packet is filled in its place in the ring when the reader has left it, so that it is
+    // written once; while the ring is full, it is filled aside.
+    const auto at = written.load (std::memory_order_relaxed);
+
+    if (at - takenSeen >= (juce::uint64) capacity)
+        takenSeen = taken.load (std::memory_order_acquire);
+
+    filling = at - takenSeen < (juce::uint64) capacity ? &ring[(size_t) (at % (juce::uint64) capacity)] : &discarded;
+    filling->startTime = startTime;
+    filling->sampleRate = rate / factor;
+    filling->stretch = stretch;
 }
 
 void VoiceTap::add (float sampleSum, double sampleTime) noexcept
@@ -101,7 +128,7 @@ void VoiceTap::add (float sampleSum, double sampleTime) noexcept
     if (filled == 0)
         startPacket (sampleTime);
 
-    filling.samples[(size_t) filled] = sampleSum;
+    filling->samples[(size_t) filled] = sampleSum;
 
     if (++filled == packetLength)
         publish();
@@ -156,30 +183,15 @@ void VoiceTap::write (const float* const* channels, int numChannels, int numSamp
         if (filled == 0)
             startPacket (*time + i / rate);
 
-        // The channels are summed first, a stretch of frames at a time, in a loop the compiler
-        // turns into vector adds; then each few frames are averaged.
-        const auto count = std::min ({ packetLength - filled, (numSamples - i) / factor, (int) mono.size() / factor });
-        auto* out = filling.samples.data() + filled;
-        sumChannels (mono.data(), channels, numChannels, i, count * factor);
+        const auto count = std::min (packetLength - filled, (numSamples - i) / factor);
+        auto* out = filling->samples.data() + filled;
 
-        switch (factor)
-        {
-            case 1:
-                average<1> (out, mono.data(), count, scale);
-                break;
-            case 2:
-                average<2> (out, mono.data(), count, scale);
-                break;
-            case 3:
-                average<3> (out, mono.data(), count, scale);
-                break;
-            case 6:
-                average<6> (out, mono.data(), count, scale);
-                break;
-            default:
-                average (out, mono.data(), count, scale, factor);
-                break;
-        }
+        if (numChannels == 1)
+            average<1> (out, channels, i, count, scale, factor);
+        else if (numChannels == 2)
+            average<2> (out, channels, i, count, scale, factor);
+        else
+            average (out, channels, numChannels, i, count, scale, factor);
 
         filled += count;
         i += count * factor;

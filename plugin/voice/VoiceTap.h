@@ -83,10 +83,10 @@ private:
     juce::uint64 writtenSeen = 0;
     alignas (64) std::atomic<juce::uint32> dropped { 0 };
 
-    // The audio thread's own: the packet being filled, where the stretch stands, and room for the
-    // channels' sum of the frames of a few packets' samples.
-    Packet filling;
-    std::array<float, 1536> mono {};
+    // The audio thread's own: the packet being filled (in the ring, or aside while the ring is
+    // full) and where the stretch stands.
+    Packet* filling = nullptr;
+    Packet discarded;
     int filled = 0, factor = 0, averaged = 0;
     float sum = 0.0f;
     double rate = 0.0;

@@ -195,6 +195,46 @@ void voiceTapBlock (benchmark::State& state)
 
 BENCHMARK (voiceTapBlock)->Unit (benchmark::kNanosecond);
 
+/** The same block with cold caches, as a host's thread finds them after the rest of the
+    process ran between two blocks a sound card paces: the caches are flushed by a sweep over
+    more memory than they hold before each block, which is not timed. */
+void voiceTapBlockCold (benchmark::State& state)
+{
+    VoiceTap tap;
+    tap.setListening (state.range (0) != 0);
+    std::vector<float> left (512), right (512);
+    std::vector<char> sweep ((size_t) 64 << 20);
+
+    for (int i = 0; i < 512; ++i)
+        left[(size_t) i] = right[(size_t) i] = std::sin ((float) i * 0.01f);
+
+    const float* channels[] = { left.data(), right.data() };
+    VoiceTap::Packet packet;
+    auto time = 0.0;
+
+    for (auto _ : state)
+    {
+        while (tap.read (packet))
+            benchmark::DoNotOptimize (packet.samples[0]);
+
+        for (size_t i = 0; i < sweep.size(); i += 64)
+            sweep[i] = (char) (sweep[i] + 1);
+
+        // The block itself is fresh: the host has just written it.
+        for (int i = 0; i < 512; ++i)
+            benchmark::DoNotOptimize (left[(size_t) i] + right[(size_t) i]);
+
+        benchmark::ClobberMemory();
+        const auto started = std::chrono::steady_clock::now();
+        tap.write (channels, 2, 512, 48000.0, time);
+        benchmark::ClobberMemory();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count());
+        time += 512 / 48000.0;
+    }
+}
+
+BENCHMARK (voiceTapBlockCold)->ArgName ("listening")->Arg (0)->Arg (1)->Unit (benchmark::kNanosecond)->Iterations (2000)->UseManualTime();
+
 /** The analysis thread's work for a sung take: aubio's pitch tracker and onset detector and the
     phrase finding, per second of audio; the counter is its share of one core in real time. */
 void phraseDetection (benchmark::State& state)

@@ -14,6 +14,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -21,6 +23,7 @@
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -92,31 +95,50 @@ std::optional<size_t> frameOf (Display* display, ::Window window)
 
 /** A host playing: blocks of 512 frames at 48 kHz on an audio thread of its own, as fast as
     they would come, with the play head moving on; the audio is a sung tone (a voice's harmonics
-    at 220 Hz, phrases of 1.5 s and pauses of 0.5 s), which Tamberlin's window hears. The time
-    each block takes the plug-in, as the host calls it, is summed. */
+    at 220 Hz, phrases of 1.5 s and pauses of 0.5 s), which Tamberlin's window hears. Given
+    several plug-ins, it plays each block through each in turn, the first of them alternating, as
+    a host plays the plug-ins of several tracks: one thread, core and clock speed for all, so that
+    their times compare block by block. The time each block takes each plug-in, as the host calls
+    it, is kept. */
 class Playing : private juce::Thread
 {
 public:
-    explicit Playing (juce::AudioPluginInstance& p)
+    explicit Playing (std::vector<juce::AudioPluginInstance*> p)
         : juce::Thread ("host audio"),
-          plugin (p)
+          plugins (std::move (p)),
+          played (plugins.size())
     {
-        plugin.setPlayHead (&playHead);
-        plugin.prepareToPlay (48000.0, 512);
+        for (auto* plugin : plugins)
+        {
+            plugin->setPlayHead (&playHead);
+            plugin->prepareToPlay (48000.0, 512);
+        }
+
         startThread (Priority::high);
     }
 
     ~Playing() override
     {
         stopThread (-1);
-        plugin.releaseResources();
-        plugin.setPlayHead (nullptr);
+
+        for (auto* plugin : plugins)
+        {
+            plugin->releaseResources();
+            plugin->setPlayHead (nullptr);
+        }
     }
 
 private:
+    /** What the blocks took one plug-in. */
+    struct Played
+    {
+        std::atomic<juce::uint64> nanoseconds { 0 };
+        std::array<std::atomic<juce::uint32>, 4096> lastBlocks {};
+    };
+
     void run() override
     {
-        juce::AudioBuffer<float> buffer (2, 512);
+        juce::AudioBuffer<float> tone (2, 512), buffer (2, 512);
         juce::MidiBuffer midi;
         auto seconds = 0.0;
 
@@ -133,15 +155,27 @@ private:
                 for (int harmonic = 1; harmonic <= 4; ++harmonic)
                     sample += std::sin (juce::MathConstants<double>::twoPi * 220.0 * harmonic * t) / harmonic;
 
-                buffer.setSample (0, i, sung ? (float) (0.2 * sample) : 0.0f);
-                buffer.setSample (1, i, sung ? (float) (0.2 * sample) : 0.0f);
+                tone.setSample (0, i, sung ? (float) (0.2 * sample) : 0.0f);
+                tone.setSample (1, i, sung ? (float) (0.2 * sample) : 0.0f);
             }
 
-            const auto before = std::chrono::steady_clock::now();
-            plugin.processBlock (buffer, midi);
-            const auto took = std::chrono::steady_clock::now() - before;
-            blockNanoseconds.fetch_add ((juce::uint64) std::chrono::duration_cast<std::chrono::nanoseconds> (took).count());
-            blocks.fetch_add (1);
+            const auto block = blocks.load();
+
+            for (size_t turn = 0; turn < plugins.size(); ++turn)
+            {
+                const auto which = (turn + (size_t) block) % plugins.size();
+                buffer.makeCopyOf (tone, true);
+
+                const auto before = std::chrono::steady_clock::now();
+                plugins[which]->processBlock (buffer, midi);
+                const auto took = std::chrono::steady_clock::now() - before;
+
+                const auto nanoseconds = (juce::uint64) std::chrono::duration_cast<std::chrono::nanoseconds> (took).count();
+                played[which].lastBlocks[(size_t) (block % 4096)].store ((juce::uint32) juce::jmin (nanoseconds, (juce::uint64) 0xffffffff));
+                played[which].nanoseconds.fetch_add (nanoseconds);
+            }
+
+            blocks.store (block + 1);
             seconds += 512.0 / 48000.0;
 
             if (! backToBack.load())
@@ -150,8 +184,27 @@ private:
     }
 
 public:
-    /** The blocks played so far, and the nanoseconds they took the plug-in. */
-    std::pair<juce::uint64, juce::uint64> blocksAndNanoseconds() const { return { blocks.load(), blockNanoseconds.load() }; }
+    /** The blocks played so far, and the nanoseconds they took the plug-in given as `which`. */
+    std::pair<juce::uint64, juce::uint64> blocksAndNanoseconds (size_t which = 0) const { return { blocks.load(), played[which].nanoseconds.load() }; }
+
+    /** The median time a block took the plug-in `which` among those numbered from `first` to the
+        last played, at most the last few thousand: the host's thread can be preempted in the
+        middle of a block, which a mean of the few hundred blocks a sound card's pace plays would
+        carry. */
+    double medianNanosecondsSince (juce::uint64 first, size_t which = 0) const
+    {
+        const auto last = blocks.load();
+        std::vector<juce::uint32> took;
+
+        for (auto block = juce::jmax (first, last - juce::jmin (last, (juce::uint64) 4096)); block < last; ++block)
+            took.push_back (played[which].lastBlocks[(size_t) (block % 4096)].load());
+
+        if (took.empty())
+            return 0.0;
+
+        std::nth_element (took.begin(), took.begin() + (std::ptrdiff_t) (took.size() / 2), took.end());
+        return (double) took[took.size() / 2];
+    }
 
     /** Plays the blocks one after another without waiting, as an offline render does: the
         plug-in's own cost with warm caches, apart from what the rest of the process evicts
@@ -159,10 +212,10 @@ public:
     void playBackToBack() { backToBack.store (true); }
 
 private:
-    std::atomic<juce::uint64> blocks { 0 }, blockNanoseconds { 0 };
+    std::vector<juce::AudioPluginInstance*> plugins;
+    std::vector<Played> played;
+    std::atomic<juce::uint64> blocks { 0 };
     std::atomic<bool> backToBack { false };
-
-    juce::AudioPluginInstance& plugin;
     tamberlin::test::FakePlayHead playHead { true, 0.0 };
 };
 
@@ -223,6 +276,56 @@ int instancesMeasurement (const PluginBundle& bundle, const juce::String& name, 
     instances.clear();
     return 0;
 }
+/** The time a block takes the plug-in, its window open and hearing the voice, against another
+    plug-in's (the null: JUCE's template, which passes the audio through), both played by one
+    host thread block by block, at a sound card's pace and then back to back. */
+int besideMeasurement (const PluginBundle& bundle, const juce::String& name, const juce::File& other, int milliseconds)
+{
+    juce::String error;
+    const PluginBundle otherBundle { other };
+    auto instance = bundle.load (48000.0, 512, error);
+    auto null = instance != nullptr ? otherBundle.load (48000.0, 512, error) : nullptr;
+
+    if (null == nullptr)
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
+
+    HostState::writePluginBlock (*instance, songState());
+    juce::Component window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    window.setOpaque (true);
+    window.setSize (editor->getWidth(), editor->getHeight());
+    window.addAndMakeVisible (*editor);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+
+    Playing playing ({ instance.get(), null.get() });
+    tamberlin::test::runMessageLoopQuietlyFor (1000);
+
+    const auto spacedFirst = playing.blocksAndNanoseconds().first;
+    tamberlin::test::runMessageLoopQuietlyFor (milliseconds);
+    const auto spaced = playing.medianNanosecondsSince (spacedFirst, 0);
+    const auto spacedNull = playing.medianNanosecondsSince (spacedFirst, 1);
+
+    playing.playBackToBack();
+    tamberlin::test::runMessageLoopQuietlyFor (200);
+    const auto [burstFirst, burstNanosecondsBefore] = playing.blocksAndNanoseconds (0);
+    const auto [burstFirstNull, burstNullBefore] = playing.blocksAndNanoseconds (1);
+    tamberlin::test::runMessageLoopQuietlyFor (1000);
+    const auto [burstLast, burstNanosecondsAfter] = playing.blocksAndNanoseconds (0);
+    const auto [burstLastNull, burstNullAfter] = playing.blocksAndNanoseconds (1);
+    const auto burst = (double) (burstNanosecondsAfter - burstNanosecondsBefore) / (double) juce::jmax ((juce::uint64) 1, burstLast - burstFirst);
+    const auto burstNull = (double) (burstNullAfter - burstNullBefore) / (double) juce::jmax ((juce::uint64) 1, burstLastNull - burstFirstNull);
+
+    std::cout << name << "  beside " << other.getFileNameWithoutExtension() << ": median block " << juce::roundToInt (spaced) << " ns against "
+              << juce::roundToInt (spacedNull) << " ns, paced ratio " << juce::String (spaced / spacedNull, 3) << "; back to back " << juce::roundToInt (burst)
+              << " ns against " << juce::roundToInt (burstNull) << " ns, back-to-back ratio " << juce::String (burst / burstNull, 3) << std::endl;
+
+    editor.reset();
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -232,9 +335,10 @@ int main (int argc, char* argv[])
     const juce::StringArray arguments (argv + 1, argc - 1);
     const auto mode = arguments[1];
 
-    if (arguments.size() != 1 && ! (arguments.size() == 3 && (mode == "--idle" || mode == "--instances" || mode == "--empty-instances")))
+    if (arguments.size() != 1 && ! (arguments.size() == 3 && (mode == "--idle" || mode == "--instances" || mode == "--empty-instances"))
+        && ! (arguments.size() == 4 && mode == "--beside"))
     {
-        std::cerr << "usage: tamberlin-first-window BUNDLE.vst3 [--idle SECONDS | --instances COUNT | --empty-instances COUNT]\n";
+        std::cerr << "usage: tamberlin-first-window BUNDLE.vst3 [--idle SECONDS | --instances COUNT | --empty-instances COUNT | --beside NULL.vst3 SECONDS]\n";
         return 2;
     }
 
@@ -246,6 +350,9 @@ int main (int argc, char* argv[])
     const auto name = juce::File (juce::String (argv[1])).getFileNameWithoutExtension();
     juce::String error;
     dropFromPageCache (juce::File (juce::String (argv[1])));
+
+    if (mode == "--beside")
+        return besideMeasurement (bundle, name, juce::File (arguments[2]), juce::roundToInt (arguments[3].getDoubleValue() * 1000.0));
 
     if (mode == "--instances" || mode == "--empty-instances")
     {
@@ -338,7 +445,7 @@ int main (int argc, char* argv[])
     {
         // A song, and the host playing it: the window follows, as it would in a session.
         HostState::writePluginBlock (*instance, songState());
-        Playing playing (*instance);
+        Playing playing ({ instance.get() });
         tamberlin::test::runMessageLoopQuietlyFor (1000);
 
         const auto cpuBefore = tamberlin::test::processCpuSeconds();
@@ -349,6 +456,7 @@ int main (int argc, char* argv[])
         const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
         const auto [blocksAfter, nanosecondsAfter] = playing.blocksAndNanoseconds();
         const auto perBlock = (double) (nanosecondsAfter - nanosecondsBefore) / (double) juce::jmax ((juce::uint64) 1, blocksAfter - blocksBefore);
+        const auto medianBlock = playing.medianNanosecondsSince (blocksBefore);
         playing.playBackToBack();
         const auto [burstBlocksBefore, burstNanosecondsBefore] = playing.blocksAndNanoseconds();
         tamberlin::test::runMessageLoopQuietlyFor (1000);
@@ -356,7 +464,7 @@ int main (int argc, char* argv[])
         const auto perBurstBlock = (double) (burstNanosecondsAfter - burstNanosecondsBefore)
                                    / (double) juce::jmax ((juce::uint64) 1, burstBlocksAfter - burstBlocksBefore);
         std::cout << name << "  idle, window open, playing: " << juce::String (100.0 * cpu / wall, 2) << " % of a core over "
-                  << juce::String (wall, 1) << " s, a block " << juce::String (juce::roundToInt (perBlock)) << " ns, back to back "
+                  << juce::String (wall, 1) << " s, a block " << juce::String (juce::roundToInt (perBlock)) << " ns, median block " << juce::String (juce::roundToInt (medianBlock)) << " ns, back to back "
                   << juce::String (juce::roundToInt (perBurstBlock)) << " ns" << std::endl;
     }
 

@@ -5,7 +5,9 @@
 #     plug-in template (one line of text), with the fonts installed and with many more (copies
 #     of the installed fonts in a home folder of the runs' own, cached as a desktop caches them);
 #   - the processor time with the window open while the host plays, against the template's, and
-#     the time a block takes the plug-in as the host calls it, Tamberlin hearing the voice;
+#     the time a block takes the plug-in as the host calls it, Tamberlin hearing the voice, in
+#     processes of their own and side by side with the null (the template, which passes the audio
+#     through untouched) in one process, one host thread playing each block through both;
 #   - the memory of 16 instances, without and with their windows, against 16 of each anchor's,
 #     each given a song (which the anchors throw away and Tamberlin keeps), and without songs.
 # Builds what it measures in build/ (Release, benchmarks on).
@@ -83,6 +85,10 @@ ratio() {
 
 alternate paint "" "$tamberlin" "$blank" "$template"
 alternate idle "--idle $idle_seconds" "$tamberlin" "$template"
+for ((round = 0; round < rounds; round++)); do
+    xvfb-run -a "$program" "$tamberlin" --beside "$template" "$idle_seconds" | tail -n 1 >> "$results/beside.Tamberlin"
+done
+
 alternate instances "--instances 16" "$tamberlin" "$blank" "$template"
 alternate empty "--empty-instances 16" "$tamberlin" "$blank" "$template"
 
@@ -117,6 +123,7 @@ echo "Idle, the window open while the host plays, the whole process over $idle_s
 echo "  Tamberlin $(median idle Tamberlin "playing: "), JUCE's template $(median idle EmptyPlugin "playing: "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "playing: ")"
 echo "  a block as the host calls the plug-in, ns, the window hearing the voice: Tamberlin $(median idle Tamberlin "a block "), JUCE's template $(median idle EmptyPlugin "a block "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "a block ")"
 echo "  the same, blocks back to back: Tamberlin $(median idle Tamberlin "back to back "), JUCE's template $(median idle EmptyPlugin "back to back "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "back to back ")"
+echo "  side by side with the null in one host thread, Tamberlin / null: at a sound card's pace $(median beside Tamberlin "paced ratio "), back to back $(median beside Tamberlin "back-to-back ratio ")"
 
 for measurement in instances empty; do
     [ "$measurement" = instances ] && echo "Memory of 16 instances each given a song, MB, without windows; with them:"
