@@ -716,6 +716,34 @@ TEST_F (StageFixture, OpensWhereTheSingerLastHadItOnThatScreenOrTheFirst)
     }));
     EXPECT_LE (X11Desktop::countScreenRequests() - requestsBefore, 1);
 
+    // Dragged again on the same screens: their names are known, and nothing is asked.
+    const auto requestsAfterFirstDrag = X11Desktop::countScreenRequests();
+    const auto screensBefore = X11Desktop::screens();
+
+    const auto moved = chosen.translated (40, 20);
+
+    for (const auto& to : { moved, chosen })
+    {
+        for (int step = 20; step >= 0; --step)
+        {
+            stage().setBounds (to.translated (-step * 4, step * 2));
+            tamberlin::test::deliverPendingMessages();
+        }
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] {
+            const auto placement = StagePlacement::load();
+            return placement.has_value() && placement->windowBounds == to;
+        }));
+    }
+
+    EXPECT_EQ (X11Desktop::countScreenRequests(), requestsAfterFirstDrag);
+
+    const auto screensAfter = X11Desktop::screens();
+    ASSERT_EQ (screensAfter.size(), screensBefore.size());
+
+    for (size_t i = 0; i < screensAfter.size(); ++i)
+        EXPECT_EQ (screensAfter[i].name, screensBefore[i].name);
+
     editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);
     ASSERT_EQ (findStage(), nullptr);
     editor->performMenuItem (TamberlinAudioProcessorEditor::stageWindowItem);

@@ -181,8 +181,63 @@ void X11Desktop::deliverQueuedEvents()
 
 namespace
 {
-// Message thread only.
+// Message thread only: how often the X server was asked, and the names it gave for the places
+// JUCE knew the screens at then.
 int screenRequests = 0;
+std::vector<juce::Rectangle<int>> namedPlaces;
+std::vector<juce::String> placeNames;
+
+/** Where JUCE has each screen, in the X server's pixels, which is how XRandR gives them. */
+std::vector<juce::Rectangle<int>> physicalPlaces (const juce::Array<juce::Displays::Display>& displays)
+{
+    std::vector<juce::Rectangle<int>> places;
+
+    for (const auto& display : displays)
+        places.push_back ((display.totalArea.toDouble() * display.scale).toNearestInt());
+
+    return places;
+}
+
+/** XRandR's names for the connected outputs at `places`, each empty where no output is there. */
+std::vector<juce::String> outputNamesAt (const std::vector<juce::Rectangle<int>>& places, ::Display* xDisplay)
+{
+    std::vector<juce::String> names (places.size());
+    ++screenRequests;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    auto* resources = x->xRRGetScreenResources (xDisplay, x->xRootWindow (xDisplay, x->xDefaultScreen (xDisplay)));
+
+    if (resources == nullptr)
+        return names;
+
+    for (int i = 0; i < resources->noutput; ++i)
+    {
+        auto* output = x->xRRGetOutputInfo (xDisplay, resources, resources->outputs[i]);
+
+        if (output == nullptr)
+            continue;
+
+        if (output->connection == RR_Connected && output->crtc != 0)
+        {
+            if (auto* crtc = x->xRRGetCrtcInfo (xDisplay, resources, output->crtc))
+            {
+                const juce::Rectangle<int> physical (crtc->x, crtc->y, (int) crtc->width, (int) crtc->height);
+
+                for (size_t d = 0; d < places.size(); ++d)
+                    if (physical == places[d])
+                        names[d] = juce::String::fromUTF8 (output->name, output->nameLen);
+
+                x->xRRFreeCrtcInfo (crtc);
+            }
+        }
+
+        x->xRRFreeOutputInfo (output);
+    }
+
+    x->xRRFreeScreenResources (resources);
+    return names;
+}
 } // namespace
 
 int X11Desktop::countScreenRequests() noexcept
@@ -198,47 +253,24 @@ std::vector<X11Desktop::Screen> X11Desktop::screens()
     for (const auto& display : displays)
         found.push_back ({ "Screen " + juce::String ((int) found.size() + 1), display.totalArea, display.userArea });
 
-    // JUCE takes the screens' places from XRandR's outputs, whose names it drops: they are
-    // matched again by place.
     auto* xDisplay = juce::XWindowSystem::getInstance()->getDisplay();
 
     if (xDisplay == nullptr)
         return found;
 
-    ++screenRequests;
-
-    auto* x = juce::X11Symbols::getInstance();
-    const juce::XWindowSystemUtilities::ScopedXLock xLock;
-    auto* resources = x->xRRGetScreenResources (xDisplay, x->xRootWindow (xDisplay, x->xDefaultScreen (xDisplay)));
-
-    if (resources == nullptr)
-        return found;
-
-    for (int i = 0; i < resources->noutput; ++i)
+    // JUCE takes the screens' places from XRandR's outputs, whose names it drops: they are
+    // matched again by place. Asking makes the X server probe its outputs, so it is asked again
+    // only when JUCE's screens have changed.
+    if (auto places = physicalPlaces (displays); places != namedPlaces)
     {
-        auto* output = x->xRRGetOutputInfo (xDisplay, resources, resources->outputs[i]);
-
-        if (output == nullptr)
-            continue;
-
-        if (output->connection == RR_Connected && output->crtc != 0)
-        {
-            if (auto* crtc = x->xRRGetCrtcInfo (xDisplay, resources, output->crtc))
-            {
-                const juce::Rectangle<int> physical (crtc->x, crtc->y, (int) crtc->width, (int) crtc->height);
-
-                for (size_t d = 0; d < found.size(); ++d)
-                    if (physical == (displays.getReference ((int) d).totalArea.toDouble() * displays.getReference ((int) d).scale).toNearestInt())
-                        found[d].name = juce::String::fromUTF8 (output->name, output->nameLen);
-
-                x->xRRFreeCrtcInfo (crtc);
-            }
-        }
-
-        x->xRRFreeOutputInfo (output);
+        placeNames = outputNamesAt (places, xDisplay);
+        namedPlaces = std::move (places);
     }
 
-    x->xRRFreeScreenResources (resources);
+    for (size_t d = 0; d < found.size() && d < placeNames.size(); ++d)
+        if (placeNames[d].isNotEmpty())
+            found[d].name = placeNames[d];
+
     return found;
 }
 

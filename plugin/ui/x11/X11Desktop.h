@@ -19,7 +19,8 @@ struct X11Desktop
         juce::Rectangle<int> area, userArea;
     };
 
-    /** The screens, the main one first. JUCE 7.0.5 knows their places but not their names. */
+    /** The screens, the main one first. JUCE 7.0.5 knows their places but not their names,
+        which the X server is asked for only when JUCE's screens have changed. */
     static std::vector<Screen> screens();
 
     /** How many times screens() has asked the X server, which makes the server probe its
