@@ -33,9 +33,10 @@ target_compile_options (tamberlin_warnings INTERFACE ${TAMBERLIN_WARNING_FLAGS})
 
 # Compiles `consumer` against the headers of the JUCE modules named after `library`, with the
 # definitions of the JUCE copy compiled into `library`, without linking that copy: the program
-# `consumer` goes into brings its own. The definitions are those JUCE compiles its own modules
-# with, so that both sides agree on what JUCE's headers declare; the headers are the modules'
-# alone, so that `consumer` sees no folder of the project's that it does not link.
+# `consumer` goes into brings its own (tamberlin_juce_implementation below). The definitions are
+# those JUCE compiles its own modules with, so that both sides agree on what JUCE's headers
+# declare; the headers are the modules' alone, so that `consumer` sees no folder of the
+# project's that it does not link.
 function (tamberlin_compile_against_juce_of consumer library)
     foreach (module IN LISTS ARGN)
         target_include_directories (${consumer} PRIVATE $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
@@ -45,14 +46,22 @@ function (tamberlin_compile_against_juce_of consumer library)
         $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>
         JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
         $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
-    target_link_libraries (${consumer} PUBLIC tamberlin_juce_settings juce::juce_recommended_config_flags)
+    target_link_libraries (${consumer} PUBLIC tamberlin_juce_settings juce::juce_recommended_config_flags tamberlin_juce_implementation)
 endfunction()
 
+# What a library compiled against JUCE's headers links for JUCE's implementation: the copy of the
+# program it goes into, which the program names in its TAMBERLIN_JUCE property. The library then
+# comes before that copy on the program's link line, whichever copy it is.
+add_library (tamberlin_juce_implementation INTERFACE)
+target_link_libraries (tamberlin_juce_implementation INTERFACE $<TARGET_PROPERTY:TAMBERLIN_JUCE>)
+
 # Gives `consumer` the headers and definitions of the JUCE copy compiled into `library`,
-# without compiling JUCE again.
+# without compiling JUCE again; `consumer` is a program, and the libraries it links take JUCE's
+# implementation from there.
 function (tamberlin_use_juce_of consumer library)
     target_include_directories (${consumer} PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
     target_link_libraries (${consumer} PRIVATE ${library} tamberlin_juce_settings juce::juce_recommended_config_flags)
+    set_property (TARGET ${consumer} PROPERTY TAMBERLIN_JUCE ${library})
 endfunction()
 
 # Each of the project's own sources reads JUCE's headers, which take most of its compile time;

@@ -2,10 +2,11 @@
 
 #include "StageSharing.h"
 
-TamberlinAudioProcessor::TamberlinAudioProcessor()
+TamberlinAudioProcessor::TamberlinAudioProcessor (EditorMaker makeEditor)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      editorMaker (makeEditor),
       hostTransport (wrapperType == wrapperType_LV2 ? HostTransport::Reporting::onChange : HostTransport::Reporting::everyBlock)
 {
     settings.onChange = [this] { reportChange(); };
@@ -79,7 +80,12 @@ bool TamberlinAudioProcessor::acceptsMidi() const { return false; }
 bool TamberlinAudioProcessor::producesMidi() const { return false; }
 bool TamberlinAudioProcessor::isMidiEffect() const { return false; }
 
-bool TamberlinAudioProcessor::hasEditor() const { return true; }
+juce::AudioProcessorEditor* TamberlinAudioProcessor::createEditor()
+{
+    return editorMaker != nullptr ? editorMaker (*this) : nullptr;
+}
+
+bool TamberlinAudioProcessor::hasEditor() const { return editorMaker != nullptr; }
 
 int TamberlinAudioProcessor::getNumPrograms() { return 1; }
 int TamberlinAudioProcessor::getCurrentProgram() { return 0; }

@@ -23,7 +23,12 @@
 class TamberlinAudioProcessor : public juce::AudioProcessor
 {
 public:
-    TamberlinAudioProcessor();
+    /** What makes an instance's window; the plug-in's entry point gives it, as the window is
+        made on a floor above this one. */
+    using EditorMaker = juce::AudioProcessorEditor* (*) (TamberlinAudioProcessor&);
+
+    /** An instance whose window `makeEditor` makes; given none, it has no window. */
+    explicit TamberlinAudioProcessor (EditorMaker makeEditor = nullptr);
     ~TamberlinAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -90,6 +95,7 @@ public:
 private:
     void reportChange();
 
+    const EditorMaker editorMaker;
     const std::shared_ptr<ProcessorLink> link = std::make_shared<ProcessorLink> (*this);
 
     // Set while a report is on its way, so that a burst of changes makes one.

@@ -35,6 +35,11 @@ TamberlinAudioProcessorEditor::TamberlinAudioProcessorEditor (TamberlinAudioProc
     ticker.start();
 }
 
+juce::AudioProcessorEditor* TamberlinAudioProcessorEditor::make (TamberlinAudioProcessor& owner)
+{
+    return new TamberlinAudioProcessorEditor (owner);
+}
+
 TamberlinAudioProcessorEditor::~TamberlinAudioProcessorEditor()
 {
     ticker.stop();

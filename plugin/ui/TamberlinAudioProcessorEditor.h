@@ -27,6 +27,9 @@ public:
     explicit TamberlinAudioProcessorEditor (TamberlinAudioProcessor&);
     ~TamberlinAudioProcessorEditor() override;
 
+    /** A new window for the processor, as the processor makes it when the host asks. */
+    static juce::AudioProcessorEditor* make (TamberlinAudioProcessor& owner);
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 

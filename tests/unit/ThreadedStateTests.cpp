@@ -69,7 +69,7 @@ TEST (ThreadedState, OpeningAndClosingTheEditorLeavesNothingBehind)
 {
     for (int instance = 0; instance < 4; ++instance)
     {
-        TamberlinAudioProcessor processor;
+        TamberlinAudioProcessor processor (&TamberlinAudioProcessorEditor::make);
         processor.settings.setLyricText ("[ti:Leak]\n[00:01.00]check");
 
         for (int cycle = 0; cycle < 100; ++cycle)
