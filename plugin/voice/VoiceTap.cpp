@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -64,7 +65,10 @@ void VoiceTap::setListening (bool shouldListen)
 {
     // Left as the allocator gives it: pages no packet has reached are not resident.
     if (shouldListen && ring == nullptr)
-        ring.reset (new Packet[(size_t) capacity]);
+    {
+        ringStorage.reset (new std::byte[sizeof (Packet) * (size_t) capacity]);
+        ring = reinterpret_cast<Packet*> (ringStorage.get());
+    }
 
     listening.store (shouldListen, std::memory_order_release);
 }
@@ -85,6 +89,11 @@ void VoiceTap::endStretch() noexcept
     expectedTime.reset();
 }
 
+VoiceTap::Packet* VoiceTap::slot (juce::uint64 index) const noexcept
+{
+    return ring + (size_t) (index % (juce::uint64) capacity);
+}
+
 void VoiceTap::publish() noexcept
 {
     const auto at = written.load (std::memory_order_relaxed);
@@ -101,7 +110,7 @@ void VoiceTap::publish() noexcept
             return;
         }
 
-        ring[(size_t) (at % (juce::uint64) capacity)] = discarded;
+        new (slot (at)) Packet (discarded);
     }
 
     written.store (at + 1, std::memory_order_release);
@@ -117,7 +126,12 @@ void VoiceTap::startPacket (double startTime) noexcept
     if (at - takenSeen >= (juce::uint64) capacity)
         takenSeen = taken.load (std::memory_order_acquire);
 
-    filling = at - takenSeen < (juce::uint64) capacity ? &ring[(size_t) (at % (juce::uint64) capacity)] : &discarded;
+    filling = at - takenSeen < (juce::uint64) capacity ? slot (at) : &discarded;
+
+    // The ring's first lap makes each packet where it is filled.
+    if (filling != &discarded && at < (juce::uint64) capacity)
+        new (filling) Packet;
+
     filling->startTime = startTime;
     filling->sampleRate = rate / factor;
     filling->stretch = stretch;
@@ -215,7 +229,7 @@ bool VoiceTap::read (Packet& packet) noexcept
     if (at == writtenSeen)
         return false;
 
-    packet = ring[(size_t) (at % (juce::uint64) capacity)];
+    packet = *slot (at);
     taken.store (at + 1, std::memory_order_release);
     return true;
 }

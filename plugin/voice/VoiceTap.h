@@ -4,8 +4,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 /**
     What the audio thread hands the voice analysis: its input mixed to one channel and brought
@@ -44,6 +46,8 @@ public:
         std::array<float, packetLength> samples;
     };
 
+    static_assert (std::is_trivially_destructible_v<Packet>);
+
     VoiceTap();
     ~VoiceTap();
 
@@ -71,8 +75,12 @@ private:
     void startPacket (double startTime) noexcept;
     void add (float sampleSum, double sampleTime) noexcept;
     void publish() noexcept;
+    Packet* slot (juce::uint64 index) const noexcept;
 
-    std::unique_ptr<Packet[]> ring;
+    // Room for the packets, made as the writer first reaches each, so that the pages of a ring
+    // no packet has reached yet are not resident.
+    std::unique_ptr<std::byte[]> ringStorage;
+    Packet* ring = nullptr;
     std::atomic<bool> listening { false };
     // Each side's index on a cache line of its own, so that neither side's writes take the
     // other's line away; each keeps the last value it read of the other's, and reads it again
