@@ -312,8 +312,12 @@ bool GlyphFallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& pat
 
 juce::EdgeTable* GlyphFallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float fontHeight)
 {
-    if (! isFallbackGlyph (glyphNumber))
-        return primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+    // Packed as the face's own are (FaceFileTypeface): JUCE's glyph cache keeps them.
+    auto* table = isFallbackGlyph (glyphNumber) ? juce::Typeface::getEdgeTableForGlyph (glyphNumber, transform, fontHeight)
+                                                : primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 
-    return juce::Typeface::getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+    if (table != nullptr)
+        table->optimiseTable();
+
+    return table;
 }

@@ -20,7 +20,10 @@
 #include <cmath>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +58,71 @@ Resident residentMegabytes()
     const auto statm = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), " ", {});
     const auto megabytes = [&statm] (int field) { return (double) statm[field].getLargeIntValue() * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0); };
     return { megabytes (1), megabytes (2) };
+}
+
+// The resident memory by what it holds, in MB, from the kernel's map of the process: where a
+// window's memory goes, beside a blank window's.
+struct ResidentKinds
+{
+    static constexpr const char* names[] = { "shared images", "heap", "text libraries", "font files", "plug-in code", "other" };
+    std::array<double, 6> megabytes {};
+
+    ResidentKinds operator- (const ResidentKinds& other) const
+    {
+        ResidentKinds difference;
+
+        for (size_t i = 0; i < megabytes.size(); ++i)
+            difference.megabytes[i] = megabytes[i] - other.megabytes[i];
+
+        return difference;
+    }
+};
+
+size_t kindOf (const std::string& mapping, const std::string& bundleName)
+{
+    const auto has = [&mapping] (const char* part) { return mapping.find (part) != std::string::npos; };
+
+    if (has ("/SYSV"))
+        return 0;
+
+    if (mapping.empty() || has ("[heap]") || has ("[stack"))
+        return 1;
+
+    if (has ("libfreetype") || has ("libfontconfig") || has ("libexpat") || has ("libharfbuzz") || has ("libpango") || has ("libfribidi")
+        || has ("libglib") || has ("libgobject") || has ("libpng"))
+        return 2;
+
+    if (has ("/fonts/") || has (".ttf") || has (".otf") || has (".ttc") || has ("fontconfig/"))
+        return 3;
+
+    if (has (bundleName.c_str()))
+        return 4;
+
+    return 5;
+}
+
+ResidentKinds residentByKind (const std::string& bundleName)
+{
+    ResidentKinds kinds;
+    std::ifstream smaps ("/proc/self/smaps");
+    std::string line, mapping;
+
+    while (std::getline (smaps, line))
+    {
+        if (line.rfind ("Rss:", 0) == 0)
+            kinds.megabytes[kindOf (mapping, bundleName)] += std::stod (line.substr (4)) / 1024.0;
+        else if (const auto first = line.substr (0, line.find (' ')); first.find ('-') != std::string::npos && first.find (':') == std::string::npos)
+        {
+            // A mapping's first line: its address range, permissions, offset, device, inode and
+            // name, if it has one; the lines of figures that follow begin with a name and a colon.
+            std::istringstream fields (line);
+            std::string range, permissions, offset, device, inode;
+            fields >> range >> permissions >> offset >> device >> inode;
+            std::getline (fields >> std::ws, mapping);
+        }
+    }
+
+    return kinds;
 }
 
 // The kernel maps a module's pages as the page cache holds them, in large folios whose size
@@ -385,6 +453,8 @@ int main (int argc, char* argv[])
 
     const auto instantiated = bootClockMs();
     const auto memoryInstance = residentMegabytes();
+    const auto bundleName = juce::File (juce::String (argv[1])).getFullPathName().toStdString();
+    const auto kindsInstance = residentByKind (bundleName);
 
     juce::Component window;
     window.setOpaque (true);
@@ -421,6 +491,7 @@ int main (int argc, char* argv[])
         20000);
 
     const auto memoryWindow = residentMegabytes();
+    const auto kindsWindow = residentByKind (bundleName) - kindsInstance;
     XCloseDisplay (display);
 
     if (frames.empty())
@@ -440,6 +511,13 @@ int main (int argc, char* argv[])
               << "  rss: instance +" << juce::String ((memoryInstance - memoryBefore).total, 2) << " MB"
               << " (files +" << juce::String ((memoryInstance - memoryBefore).files, 2) << ")"
               << ", window +" << juce::String ((memoryWindow - memoryInstance).total, 2) << " MB" << std::endl;
+
+    std::cout << name << "  window by kind:";
+
+    for (size_t i = 0; i < kindsWindow.megabytes.size(); ++i)
+        std::cout << (i == 0 ? " " : ", ") << ResidentKinds::names[i] << " +" << juce::String (kindsWindow.megabytes[i], 2) << " MB";
+
+    std::cout << std::endl;
 
     if (mode == "--idle")
     {

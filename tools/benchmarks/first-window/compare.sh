@@ -34,7 +34,7 @@ trap 'rm -rf "$results"' EXIT
 run() {
     local measurement=$1 bundle=$2
     shift 2
-    xvfb-run -a "$program" "$bundle" "$@" | tail -n 1 >> "$results/$measurement.$(basename "$bundle" .vst3)"
+    xvfb-run -a "$program" "$bundle" "$@" | tail -n 2 >> "$results/$measurement.$(basename "$bundle" .vst3)"
 }
 
 # Runs a measurement over the bundles given, ROUNDS times each, in A B B A order.
@@ -118,6 +118,13 @@ echo "  $more_font_files font files: Tamberlin $(median morefonts Tamberlin "fir
 echo "    Tamberlin / JUCE's template $(ratio morefonts Tamberlin EmptyPlugin "first paint ") (with $font_files font files: $(ratio paint Tamberlin EmptyPlugin "first paint "))"
 
 echo "Memory of the module and the first instance, MB: Tamberlin +$(median paint Tamberlin "instance +"), blank +$(median paint BlankPlugin "instance +"), template +$(median paint EmptyPlugin "instance +")"
+echo "Memory the first window adds, MB: Tamberlin +$(median paint Tamberlin "window +"), blank +$(median paint BlankPlugin "window +"), template +$(median paint EmptyPlugin "window +")"
+echo "    Tamberlin / blank window $(ratio paint Tamberlin BlankPlugin "window +"), Tamberlin / JUCE's template $(ratio paint Tamberlin EmptyPlugin "window +")"
+echo "  by kind (Tamberlin; blank; template):"
+
+for kind in "shared images" "heap" "text libraries" "font files" "plug-in code" "other"; do
+    echo "    $kind: +$(median paint Tamberlin "$kind +" | cut -d' ' -f1); +$(median paint BlankPlugin "$kind +" | cut -d' ' -f1); +$(median paint EmptyPlugin "$kind +" | cut -d' ' -f1)"
+done
 
 echo "Idle, the window open while the host plays, the whole process over $idle_seconds s, % of a core:"
 echo "  Tamberlin $(median idle Tamberlin "playing: "), JUCE's template $(median idle EmptyPlugin "playing: "); Tamberlin / template $(ratio idle Tamberlin EmptyPlugin "playing: ")"
