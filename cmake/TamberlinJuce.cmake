@@ -31,6 +31,16 @@ endif()
 add_library (tamberlin_warnings INTERFACE)
 target_compile_options (tamberlin_warnings INTERFACE ${TAMBERLIN_WARNING_FLAGS})
 
+# The project's own code is also assembled with no jump crossing or ending at a 32-byte boundary.
+# Without it, where the linker happened to place the audio thread's few functions decided their
+# speed here (an AMD EPYC): a block took 23 or 61 ns as unrelated code moved them, and with it
+# 23 ns whatever moved.
+if (CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    target_compile_options (tamberlin_warnings INTERFACE
+        $<$<CXX_COMPILER_ID:GNU>:-Wa,-mbranches-within-32B-boundaries>
+        $<$<CXX_COMPILER_ID:Clang>:-mbranches-within-32B-boundaries>)
+endif()
+
 # Compiles `consumer` against the headers of the JUCE modules named after `library`, with the
 # definitions of the JUCE copy compiled into `library`, without linking that copy: the program
 # `consumer` goes into brings its own (tamberlin_juce_implementation below). The definitions are
