@@ -165,32 +165,51 @@ void voiceAccuracy (benchmark::State& state)
 
 BENCHMARK (voiceAccuracy)->Iterations (1)->Unit (benchmark::kSecond);
 
+/** A block of 512 stereo frames at 48 kHz of a tone, handed to a tap block after block, and the
+    packets the analysis thread would read taken from it. */
+struct TapBlocks
+{
+    explicit TapBlocks (bool listening)
+    {
+        tap.setListening (listening);
+
+        for (int i = 0; i < 512; ++i)
+            left[(size_t) i] = right[(size_t) i] = std::sin ((float) i * 0.01f);
+    }
+
+    void write()
+    {
+        const float* channels[] = { left.data(), right.data() };
+        tap.write (channels, 2, 512, 48000.0, time);
+        time += 512 / 48000.0;
+    }
+
+    void read()
+    {
+        while (tap.read (packet))
+            benchmark::DoNotOptimize (packet.samples[0]);
+    }
+
+    VoiceTap tap;
+    std::vector<float> left = std::vector<float> (512), right = std::vector<float> (512);
+    VoiceTap::Packet packet;
+    double time = 0.0;
+};
+
 /** What the audio thread adds to a block of 512 stereo frames at 48 kHz while the voice is heard:
     the mix to one channel, the average down to 16 kHz and the packet handed over, the reader's
     copy of it included, which the analysis thread makes. */
 void voiceTapBlock (benchmark::State& state)
 {
-    VoiceTap tap;
-    tap.setListening (true);
-    std::vector<float> left (512), right (512);
-
-    for (int i = 0; i < 512; ++i)
-        left[(size_t) i] = right[(size_t) i] = std::sin ((float) i * 0.01f);
-
-    const float* channels[] = { left.data(), right.data() };
-    VoiceTap::Packet packet;
-    auto time = 0.0;
+    TapBlocks blocks (true);
 
     for (auto _ : state)
     {
-        tap.write (channels, 2, 512, 48000.0, time);
-        time += 512 / 48000.0;
-
-        while (tap.read (packet))
-            benchmark::DoNotOptimize (packet.samples[0]);
+        blocks.write();
+        blocks.read();
     }
 
-    state.counters["dropped"] = tap.countDropped();
+    state.counters["dropped"] = blocks.tap.countDropped();
 }
 
 BENCHMARK (voiceTapBlock)->Unit (benchmark::kNanosecond);
@@ -200,36 +219,25 @@ BENCHMARK (voiceTapBlock)->Unit (benchmark::kNanosecond);
     more memory than they hold before each block, which is not timed. */
 void voiceTapBlockCold (benchmark::State& state)
 {
-    VoiceTap tap;
-    tap.setListening (state.range (0) != 0);
-    std::vector<float> left (512), right (512);
+    TapBlocks blocks (state.range (0) != 0);
     std::vector<char> sweep ((size_t) 64 << 20);
-
-    for (int i = 0; i < 512; ++i)
-        left[(size_t) i] = right[(size_t) i] = std::sin ((float) i * 0.01f);
-
-    const float* channels[] = { left.data(), right.data() };
-    VoiceTap::Packet packet;
-    auto time = 0.0;
 
     for (auto _ : state)
     {
-        while (tap.read (packet))
-            benchmark::DoNotOptimize (packet.samples[0]);
+        blocks.read();
 
         for (size_t i = 0; i < sweep.size(); i += 64)
             sweep[i] = (char) (sweep[i] + 1);
 
         // The block itself is fresh: the host has just written it.
         for (int i = 0; i < 512; ++i)
-            benchmark::DoNotOptimize (left[(size_t) i] + right[(size_t) i]);
+            benchmark::DoNotOptimize (blocks.left[(size_t) i] + blocks.right[(size_t) i]);
 
         benchmark::ClobberMemory();
         const auto started = std::chrono::steady_clock::now();
-        tap.write (channels, 2, 512, 48000.0, time);
+        blocks.write();
         benchmark::ClobberMemory();
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count());
-        time += 512 / 48000.0;
     }
 }
 
