@@ -233,13 +233,3 @@ void FaceFileTypeface::getGlyphPositions (const juce::String& text, juce::Array<
         xOffsets.add (x);
     }
 }
-
-juce::EdgeTable* FaceFileTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float fontHeight)
-{
-    auto* table = juce::CustomTypeface::getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
-
-    if (table != nullptr)
-        table->optimiseTable();
-
-    return table;
-}

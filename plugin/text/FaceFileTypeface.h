@@ -28,11 +28,6 @@ public:
     float getStringWidth (const juce::String& text) override;
     void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override;
 
-    /** A glyph's edge table as JUCE makes it, packed to the most edges any of its lines has: JUCE
-        keeps every glyph it draws in its glyph cache, in a table made for 32 edges a line where
-        a glyph's lines have a few. */
-    juce::EdgeTable* getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float fontHeight) override;
-
 protected:
     bool loadGlyphIfPossible (juce::juce_wchar character) override;
 

@@ -312,12 +312,8 @@ bool GlyphFallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& pat
 
 juce::EdgeTable* GlyphFallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float fontHeight)
 {
-    // Packed as the face's own are (FaceFileTypeface): JUCE's glyph cache keeps them.
-    auto* table = isFallbackGlyph (glyphNumber) ? juce::Typeface::getEdgeTableForGlyph (glyphNumber, transform, fontHeight)
-                                                : primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+    if (! isFallbackGlyph (glyphNumber))
+        return primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 
-    if (table != nullptr)
-        table->optimiseTable();
-
-    return table;
+    return juce::Typeface::getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 }
